@@ -16,24 +16,16 @@ std::uint32_t Le32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-bool ReadExactly(std::FILE* file, std::uint8_t* bytes, std::size_t count) {
-    return std::fread(bytes, 1, count, file) == count;
-}
-
-bool SeekTo(std::FILE* file, std::uint64_t offset) {
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-
 }  // namespace
 
-std::int32_t ReadBmpHeaders(std::FILE* file, BmpHeaders* headers) {
+std::int32_t ReadBmpHeaders(ByteReader& file, BmpHeaders* headers) {
     std::uint8_t fileHeader[kFileHeaderSize];
-    if (!ReadExactly(file, fileHeader, sizeof fileHeader)) return kImgReadError;
+    if (!file.ReadExact(fileHeader, sizeof fileHeader)) return kImgReadError;
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return kImgBadBmp;
     headers->offBits = Le32(fileHeader + 10);
 
     std::uint8_t info[kInfoHeaderSize];
-    if (!ReadExactly(file, info, sizeof info)) return kImgReadError;
+    if (!file.ReadExact(info, sizeof info)) return kImgReadError;
     headers->headerSize = Le32(info);
     headers->width = static_cast<std::int32_t>(Le32(info + 4));
     headers->height = static_cast<std::int32_t>(Le32(info + 8));
@@ -47,14 +39,14 @@ std::int32_t ReadBmpHeaders(std::FILE* file, BmpHeaders* headers) {
     return kImgOk;
 }
 
-std::int32_t ReadBmpColorTable(std::FILE* file, const BmpHeaders& headers, std::uint32_t count,
+std::int32_t ReadBmpColorTable(ByteReader& file, const BmpHeaders& headers, std::uint32_t count,
                                BmpColorTable* table) {
     count = std::min(count, BmpColorTable::kMaxEntries);
     if (count == 0) return kImgOk;
     // The table follows the header as long as the header says it is (V4 and V5 included).
-    if (!SeekTo(file, std::uint64_t{kFileHeaderSize} + headers.headerSize)) return kImgBadBmp;
-    if (!ReadExactly(file, table->entries, std::size_t{count} * 4)) return kImgReadError;
+    if (!file.Seek(std::uint64_t{kFileHeaderSize} + headers.headerSize)) return kImgBadBmp;
+    if (!file.ReadExact(table->entries, std::size_t{count} * 4)) return kImgReadError;
     return kImgOk;
 }
 
-bool SeekBmpPixels(std::FILE* file, const BmpHeaders& headers) { return SeekTo(file, headers.offBits); }
+bool SeekBmpPixels(ByteReader& file, const BmpHeaders& headers) { return file.Seek(headers.offBits); }

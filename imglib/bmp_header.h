@@ -1,7 +1,8 @@
 #pragma once
 // The two headers that open a Windows bitmap file and the colour table behind them.
 #include <cstdint>
-#include <cstdio>
+
+#include "imglib/byte_reader.h"
 
 // The fields of BITMAPFILEHEADER and BITMAPINFOHEADER that decoding needs.
 struct BmpHeaders {
@@ -26,12 +27,12 @@ struct BmpColorTable {
 // Reads and checks both headers from the start of `file`. Returns 0 or the error code:
 // 3 when the file ends inside them, 6 for a bad signature, an info header shorter than
 // 40 bytes (the OS/2 formats, whose fields lie elsewhere) or a width of 0 or less.
-std::int32_t ReadBmpHeaders(std::FILE* file, BmpHeaders* headers);
+std::int32_t ReadBmpHeaders(ByteReader& file, BmpHeaders* headers);
 
 // Reads `count` entries (at most 256) from right behind the info header. Returns 0,
 // 6 when that position cannot be reached, or 3 when the file ends inside the table.
-std::int32_t ReadBmpColorTable(std::FILE* file, const BmpHeaders& headers, std::uint32_t count,
+std::int32_t ReadBmpColorTable(ByteReader& file, const BmpHeaders& headers, std::uint32_t count,
                                BmpColorTable* table);
 
 // Moves `file` to the pixel data; false when the position cannot be reached.
-bool SeekBmpPixels(std::FILE* file, const BmpHeaders& headers);
+bool SeekBmpPixels(ByteReader& file, const BmpHeaders& headers);

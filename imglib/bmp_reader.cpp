@@ -1,7 +1,6 @@
 // ImgReadBmp: uncompressed bitmaps of 1 to 32 bits and run-length bitmaps of 8 and 4 bits.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -9,17 +8,13 @@
 
 #include "imglib/bmp_header.h"
 #include "imglib/bmp_rle_decoder.h"
+#include "imglib/byte_reader.h"
 #include "imglib/dib_row.h"
 #include "imglib/imglib.h"
 #include "imglib/rgb_buffer.h"
 #include "imglib/thread_state.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Colour table entries an uncompressed picture of this depth reads; false for an
 // unsupported depth.
@@ -49,16 +44,16 @@ std::uint64_t BmpRowStride(std::uint64_t width, std::uint32_t bitCount) {
 
 // True when the file cannot hold `rows` rows of `stride` bytes from the pixel offset, so
 // that a truncated file is refused before a large buffer is allocated for it.
-bool FileTooShort(std::FILE* file, const BmpHeaders& headers, std::uint64_t stride, std::uint64_t rows) {
+bool FileTooShort(const char* fileName, const BmpHeaders& headers, std::uint64_t stride, std::uint64_t rows) {
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (stat(fileName, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::uint64_t available = static_cast<std::uint64_t>(info.st_size);
     if (available < headers.offBits) return true;
     return (available - headers.offBits) / stride < rows;
 }
 
-MemHandle ReadUncompressed(ImgContext& ctx, std::FILE* file, const BmpHeaders& headers, std::uint32_t* width,
-                           std::uint32_t* height) {
+MemHandle ReadUncompressed(ImgContext& ctx, const char* fileName, ByteReader& file, const BmpHeaders& headers,
+                           std::uint32_t* width, std::uint32_t* height) {
     std::uint32_t entries = 0;
     if (!UncompressedTableEntries(headers, &entries)) return ctx.Fail(kImgBadBmp);
     BmpColorTable table;
@@ -72,7 +67,7 @@ MemHandle ReadUncompressed(ImgContext& ctx, std::FILE* file, const BmpHeaders& h
     const std::uint64_t stride = BmpRowStride(w, headers.bitCount);
     if (h == 0 || !ImageBytesFit(w, h, 3, nullptr) || stride > std::numeric_limits<std::uint32_t>::max())
         return ctx.Fail(kImgNoMemory);
-    if (FileTooShort(file, headers, stride, h)) return ctx.Fail(kImgReadError);
+    if (FileTooShort(fileName, headers, stride, h)) return ctx.Fail(kImgReadError);
 
     MemOwner block(AllocImageBlock(ctx, w, h));
     if (!block.get()) return nullptr;
@@ -83,7 +78,7 @@ MemHandle ReadUncompressed(ImgContext& ctx, std::FILE* file, const BmpHeaders& h
     const bool bottomUp = headers.height > 0;
     const std::uint64_t rgbStride = w * 3;
     for (std::uint64_t r = 0; r < h; ++r) {
-        if (std::fread(row.get(), 1, stride, file) != stride) return ctx.Fail(kImgReadError);
+        if (!file.ReadExact(row.get(), stride)) return ctx.Fail(kImgReadError);
         std::uint64_t target = bottomUp ? h - 1 - r : r;
         DibRowToRgb(row.get(), rgb.bytes() + target * rgbStride, static_cast<std::uint32_t>(w), headers.bitCount,
                     table.entries);
@@ -96,7 +91,7 @@ bool IsRunLength(const BmpHeaders& headers) {
            (headers.compression == kBmpRle4 && headers.bitCount == 4);
 }
 
-MemHandle ReadRunLength(ImgContext& ctx, std::FILE* file, const BmpHeaders& headers, std::uint32_t* width,
+MemHandle ReadRunLength(ImgContext& ctx, ByteReader& file, const BmpHeaders& headers, std::uint32_t* width,
                         std::uint32_t* height) {
     std::uint32_t entries = headers.colorsUsed ? headers.colorsUsed : 1u << headers.bitCount;
     BmpColorTable table;
@@ -124,12 +119,12 @@ MemHandle ImgReadBmp(const char* fileName, std::uint32_t* width, std::uint32_t* 
         if (!fileName || !width || !height) return ctx.Fail(kImgBadArgument);
         *width = 0;
         *height = 0;
-        FilePtr file(std::fopen(fileName, "rb"));
-        if (!file) return ctx.Fail(kImgCannotOpen);
+        ByteReader file(fileName);
+        if (!file.IsOpen()) return ctx.Fail(kImgCannotOpen);
         BmpHeaders headers;
-        if (std::int32_t code = ReadBmpHeaders(file.get(), &headers)) return ctx.Fail(code);
-        if (IsRunLength(headers)) return ReadRunLength(ctx, file.get(), headers, width, height);
+        if (std::int32_t code = ReadBmpHeaders(file, &headers)) return ctx.Fail(code);
+        if (IsRunLength(headers)) return ReadRunLength(ctx, file, headers, width, height);
         if (headers.compression != kBmpUncompressed) return ctx.Fail(kImgBadBmp);
-        return ReadUncompressed(ctx, file.get(), headers, width, height);
+        return ReadUncompressed(ctx, fileName, file, headers, width, height);
     });
 }

@@ -1,5 +1,6 @@
 #include "imglib/bmp_rle_decoder.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "imglib/dib_row.h"
@@ -13,9 +14,9 @@ enum BmpEscape { kEndOfLine = 0, kEndOfBitmap = 1, kDelta = 2 };
 // that pads an absolute run, and the pixels of the run being placed.
 class BmpRleDecoder {
 public:
-    BmpRleDecoder(std::FILE* file, std::uint8_t* rgb, std::uint32_t width, std::uint32_t height,
+    BmpRleDecoder(ByteReader& source, std::uint8_t* rgb, std::uint32_t width, std::uint32_t height,
                   std::uint32_t bitCount, const BmpColorTable& table)
-        : file_(file), rgb_(rgb), width_(width), bitCount_(bitCount), colorTable_(table.entries),
+        : source_(source), rgb_(rgb), width_(width), bitCount_(bitCount), colorTable_(table.entries),
           y_(static_cast<std::int64_t>(height) - 1) {}
 
     std::int32_t Decode() {
@@ -35,9 +36,11 @@ public:
     }
 
 private:
+    // The next byte, or EOF when the data has ended.
     int Next() {
-        int b = getc_unlocked(file_);
-        if (b != EOF) ++count_;
+        std::uint8_t b;
+        if (!source_.ReadByte(b)) return EOF;
+        ++count_;
         return b;
     }
 
@@ -102,7 +105,7 @@ private:
         x_ += count;
     }
 
-    std::FILE* file_;
+    ByteReader& source_;
     std::uint8_t* rgb_;
     std::int64_t width_;
     std::uint32_t bitCount_;              // 8 or 4
@@ -115,7 +118,7 @@ private:
 
 }  // namespace
 
-std::int32_t DecodeBmpRle(std::FILE* file, std::uint8_t* rgb, std::uint32_t width, std::uint32_t height,
+std::int32_t DecodeBmpRle(ByteReader& source, std::uint8_t* rgb, std::uint32_t width, std::uint32_t height,
                           std::uint32_t bitCount, const BmpColorTable& table) {
-    return BmpRleDecoder(file, rgb, width, height, bitCount, table).Decode();
+    return BmpRleDecoder(source, rgb, width, height, bitCount, table).Decode();
 }
