@@ -484,3 +484,16 @@ TEST(PngReader, ArgumentsAndOpening) {
     EXPECT_EQ(again.height, 1u);
     EXPECT_EQ(again.rgb, (std::vector<std::uint8_t>{1, 2, 3}));
 }
+
+TEST(PngReader, ScreenGammaThatLibpngRefusesFailsTheReadCleanly) {
+    // The setting is stored unchecked; a zero gamma (whose reciprocal is infinite) must end
+    // as a libpng error, not as a picture or a crash.
+    testsupport::ScratchDir scratch;
+    PngBuilder png;
+    png.RgbHeader(1, 1).RgbData({{1, 2, 3}}).End();
+    fs::path file = scratch.Write("one.png", png.bytes());
+    ImgSetPngGamma(0.0);
+    ExpectRefused(file, kImgBadPng);
+    UseHolderSettings();
+    EXPECT_EQ(Decode(file).error, kImgOk);
+}
