@@ -1,7 +1,74 @@
-// Placeholder until the Tiff reader lands; refuses every file.
-#include "imglib/imglib.h"
-#include "imglib/thread_state.h"
+// TIFF files through libtiff's RGBA interface: the first image, whatever its photometric
+// interpretation, depth, layout or compression, as far as libtiff can convert it.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
 
-MemHandle ImgReadTiff(const char*, std::uint32_t*, std::uint32_t*) {
-    return RecordCall([](ImgContext& context) -> MemHandle { return context.Fail(kImgBadArgument); });
+#include <tiffio.h>
+
+#include "imglib/imglib.h"
+#include "imglib/rgb_buffer.h"
+#include "imglib/thread_state.h"
+#include "imglib/tiff_raster.h"
+#include "platform/diagnostics.h"
+
+namespace {
+
+constexpr int kStopOnError = 0;  // deliver what can be read of a damaged image
+
+void ForwardTiffMessage(const char* module, const char* format, va_list args) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (module && *module) DiagnosticLine("libtiff", std::string(module) + ": " + text);
+    else DiagnosticLine("libtiff", text);
+}
+
+// libtiff's handlers are process-wide; replace them once, before the first open.
+void RouteTiffMessages() {
+    static const bool routed = [] {
+        TIFFSetWarningHandler(ForwardTiffMessage);
+        TIFFSetErrorHandler(ForwardTiffMessage);
+        return true;
+    }();
+    (void)routed;
+}
+
+MemHandle ReadFirstImage(ImgContext& context, TIFF* tiff, std::uint32_t* width,
+                         std::uint32_t* height) {
+    char verdict[1024];
+    if (!TIFFRGBAImageOK(tiff, verdict)) return context.Fail(kImgBadTiff);
+    std::uint32_t imageWidth = 0;
+    std::uint32_t imageHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &imageWidth);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &imageHeight);
+
+    // libtiff fills 32-bit pixels, so the block is sized for four bytes each.
+    MemOwner block(AllocImageBlock(context, imageWidth, imageHeight, 4));
+    if (!block.get()) return nullptr;
+    MemLockGuard lock(block.get());
+    if (!lock.bytes()) return context.Fail(kImgNoMemory);
+    auto* raster = reinterpret_cast<std::uint32_t*>(lock.bytes());
+    if (!TIFFReadRGBAImage(tiff, imageWidth, imageHeight, raster, kStopOnError))
+        return context.Fail(kImgBadTiff);
+
+    RasterToRgbInPlace(lock.bytes(), imageWidth, imageHeight);
+    *width = imageWidth;
+    *height = imageHeight;
+    return block.release();
+}
+
+}  // namespace
+
+MemHandle ImgReadTiff(const char* fileName, std::uint32_t* width, std::uint32_t* height) {
+    return RecordCall([&](ImgContext& context) -> MemHandle {
+        if (!fileName || !width || !height) return context.Fail(kImgBadArgument);
+        *width = 0;
+        *height = 0;
+        RouteTiffMessages();
+        TIFF* tiff = TIFFOpen(fileName, "r");
+        if (!tiff) return context.Fail(kImgCannotOpen);
+        MemHandle block = ReadFirstImage(context, tiff, width, height);
+        TIFFClose(tiff);
+        return block;
+    });
 }
