@@ -2,7 +2,6 @@
 // renderings, questionable and bad files decoding or failing cleanly.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "imglib/imglib.h"
@@ -162,4 +161,22 @@ TEST(BmpSuite, BadFilesFailCleanly) {
     REQUIRE_CORPUS(suite, "bmpsuite");
     for (const SuiteCase& c : kBadFiles) ExpectCase(suite, c);
     EXPECT_EQ(testsupport::FilesWithExtensions(suite / "b", {".bmp"}).size(), std::size(kBadFiles));
+}
+
+TEST(BmpCorpus, EveryBmpFileDecodesOrFailsCleanly) {
+    const std::filesystem::path root = testsupport::CorpusRoot();
+    if (root.empty()) GTEST_SKIP() << "picture corpus is absent; skipping the corpus test";
+    for (const auto& path : testsupport::FilesWithExtensions(root, {".bmp"})) {
+        SCOPED_TRACE(path.string());
+        std::size_t liveBefore = MemLiveBlocks();
+        RgbPicture picture = ReadWith(&ImgReadBmp, path);
+        EXPECT_EQ(MemLiveBlocks(), liveBefore);
+        if (picture.ok) {
+            EXPECT_EQ(picture.code, kImgOk);
+            EXPECT_TRUE(picture.handedOverUnlocked);
+        } else {
+            EXPECT_TRUE(picture.code == kImgNoMemory || picture.code == kImgReadError || picture.code == kImgBadBmp)
+                << "code " << picture.code;
+        }
+    }
 }
