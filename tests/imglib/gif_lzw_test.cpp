@@ -1,0 +1,104 @@
+// LZW streams the suites do not cover, written code by code: the code that is defined by
+// its own use (KwKwK), a full table kept until a late clear code, tables that loop, and
+// data that stops early. Indices 0..3 come out as the four fixture colours.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gif_fixture.h"
+#include "imglib/imglib.h"
+
+using namespace giftest;
+
+namespace {
+
+constexpr int kClear = 4;  // initial code size 2
+constexpr int kEnd = 5;
+
+Decoded DecodeCodes(std::uint16_t width, std::uint16_t height, const std::vector<int>& codes,
+                    std::size_t subBlockSize = 255) {
+    return DecodeBytes(GifBuilder().Image(width, height, 2, PackCodes(2, codes), {}, false, subBlockSize).Trailer().bytes());
+}
+
+}  // namespace
+
+TEST(GifLzw, CodeDefinedByItsOwnUseRepeatsThePreviousString) {
+    // 7 arrives while entry 7 is the next to be made: it is "1" + its own first index. The
+    // same holds for 9 right after 6 = "2 1".
+    Decoded image = DecodeCodes(3, 3, {kClear, 2, 1, 7, 6, 9, kEnd});
+    ASSERT_EQ(image.error, kImgOk);
+    EXPECT_EQ(image.pixels, ColorsOf({2, 1, 1, 1, 2, 1, 2, 1, 2}, kFourColors));
+}
+
+TEST(GifLzw, FullTableKeepsTwelveBitCodesUntilAClearCode) {
+    // 4091 literal codes fill entries 6..4095; entry 4095 is literal 4089 followed by the
+    // first index of literal 4090, i.e. "1 2". Then two 12-bit codes with the table full, a
+    // 12-bit clear code and 3-bit codes again. Sub-blocks of one byte make 12-bit codes span
+    // three of them.
+    std::vector<int> codes{kClear};
+    std::vector<std::uint8_t> expected;
+    for (int i = 0; i <= 4090; ++i) {
+        codes.push_back(i % 4);
+        expected.push_back(static_cast<std::uint8_t>(i % 4));
+    }
+    codes.insert(codes.end(), {4095, 3, kClear, 2, 1, kEnd});
+    expected.insert(expected.end(), {1, 2, 3, 2, 1});
+    ASSERT_EQ(expected.size(), 64u * 64u);
+    for (std::size_t subBlockSize : {255u, 1u}) {
+        Decoded image = DecodeCodes(64, 64, codes, subBlockSize);
+        ASSERT_EQ(image.error, kImgOk) << "sub-blocks of " << subBlockSize;
+        EXPECT_EQ(image.pixels, ColorsOf(expected, kFourColors)) << "sub-blocks of " << subBlockSize;
+    }
+}
+
+TEST(GifLzw, CodeThatIsItsOwnPrefixEndsDecoding) {
+    // 7 arrives undefined and becomes the previous code, so the entry made next (7) gets
+    // itself as prefix. Decoding 7 then stops; the 2s after it never come out.
+    Decoded image = DecodeCodes(3, 2, {kClear, 3, 7, 1, 7, 2, 2, kEnd});
+    ASSERT_EQ(image.error, kImgOk);
+    EXPECT_EQ(image.pixels, ColorsOf({3, 3, 3, 1, 0, 0}, kFourColors));
+}
+
+TEST(GifLzw, StringLongerThanTheStackEndsDecoding) {
+    // 10 and then 9 arrive before they are defined, so entry 9 gets prefix 10 and entry 10
+    // prefix 9: expanding 9 runs round that loop until the stack is full. The string is
+    // dropped and the codes after it are not read.
+    Decoded image = DecodeCodes(4, 3, {kClear, 3, 1, 2, 10, 9, 1, 9, 2, 2, kEnd});
+    ASSERT_EQ(image.error, kImgOk);
+    EXPECT_EQ(image.pixels, ColorsOf({3, 1, 2, 2, 2, 0, 0, 2, 1, 0, 0, 0}, kFourColors));
+}
+
+TEST(GifLzw, DataEndingEarlyLeavesEntryZero) {
+    // No end code: the terminator ends the data after four pixels.
+    Decoded noEnd = DecodeBytes(GifBuilder().Image(3, 2, 2, LiteralStream(2, {1, 2, 3, 1}, false)).bytes());
+    ASSERT_EQ(noEnd.error, kImgOk);
+    EXPECT_EQ(noEnd.pixels, ColorsOf({1, 2, 3, 1, 0, 0}, kFourColors));
+
+    // The file stops inside the data: four one-byte sub-blocks hold the clear code, six
+    // pixels and the end code (3 bits wide, 4 from the fifth code on); the file is cut
+    // after the third sub-block's count. The 16 bits that arrived hold four whole pixels.
+    std::vector<std::uint8_t> bytes = GifBuilder().Image(3, 2, 2, LiteralStream(2, {1, 2, 3, 1, 2, 3}), {}, false, 1).bytes();
+    bytes.resize(bytes.size() - 4);
+    Decoded cut = DecodeBytes(bytes);
+    ASSERT_EQ(cut.error, kImgOk);
+    EXPECT_EQ(cut.pixels, ColorsOf({1, 2, 3, 1, 0, 0}, kFourColors));
+
+    // Not a single code: every pixel keeps entry 0.
+    Decoded empty = DecodeBytes(GifBuilder().Image(2, 1, 2, {}).bytes());
+    ASSERT_EQ(empty.error, kImgOk);
+    EXPECT_EQ(empty.pixels, ColorsOf({0, 0}, kFourColors));
+}
+
+TEST(GifLzw, CodesSpanningOneByteSubBlocks) {
+    // 9-bit codes in one-byte sub-blocks: every code needs two or three of them.
+    Decoded image = DecodeBytes(GifBuilder().Image(4, 1, 8, PackCodes(8, {256, 1, 2, 3, 1, 257}), {}, false, 1).bytes());
+    ASSERT_EQ(image.error, kImgOk);
+    EXPECT_EQ(image.pixels, ColorsOf({1, 2, 3, 1}, kFourColors));
+}
+
+TEST(GifLzw, LargestInitialCodeSizeDecodes) {
+    // Initial code size 11: 12-bit codes from the start, clear code 2048.
+    Decoded image = DecodeBytes(GifBuilder().Image(3, 1, 11, PackCodes(11, {2048, 3, 1, 2, 2049})).bytes());
+    ASSERT_EQ(image.error, kImgOk);
+    EXPECT_EQ(image.pixels, ColorsOf({3, 1, 2}, kFourColors));
+}
