@@ -107,12 +107,22 @@ int GifLzwDecoder::ExpandCode(int code) {
     return 0;
 }
 
-// The code right after a clear code is a pixel of its own; a second clear code there is
-// taken as that pixel.
+// The code right after a clear code is a pixel of its own, read as at the start of the data:
+// further clear codes there are passed over too. Taking a second clear code as a pixel would
+// add a stray pixel to valid streams that repeat the clear code.
 int GifLzwDecoder::DecodeAfterClear() {
     ResetTables();
-    int code = NextCode(codeSize_);
+    return DecodeFirstCode();
+}
+
+// Leading clear codes are passed over; the first real code is a pixel of its own.
+int GifLzwDecoder::DecodeFirstCode() {
+    int code;
+    do {
+        code = NextCode(codeSize_);
+    } while (code == clearCode_);
     if (code < 0) return code;
+    fresh_ = false;
     firstChar_ = previousCode_ = code;
     stack_[stackCount_++] = static_cast<std::uint8_t>(code);
     return 0;
@@ -122,18 +132,7 @@ int GifLzwDecoder::DecodeNextString() {
     if (finished_ != 0) return finished_;
     int result = 0;
     if (fresh_) {
-        // Leading clear codes are passed over; the first real code is a pixel of its own.
-        int code;
-        do {
-            code = NextCode(codeSize_);
-        } while (code == clearCode_);
-        if (code >= 0) {
-            fresh_ = false;
-            firstChar_ = previousCode_ = code;
-            stack_[stackCount_++] = static_cast<std::uint8_t>(code);
-            return 0;
-        }
-        result = code;
+        result = DecodeFirstCode();
     } else {
         int code = NextCode(codeSize_);
         if (code < 0) {

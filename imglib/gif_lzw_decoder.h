@@ -43,6 +43,7 @@ private:
 
     // Decodes codes until the stack holds the next string; a negative result ends decoding.
     int DecodeNextString();
+    int DecodeFirstCode();
     int DecodeAfterClear();
     int ExpandCode(int code);
     void AddEntry();

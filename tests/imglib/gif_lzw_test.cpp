@@ -51,6 +51,13 @@ TEST(GifLzw, FullTableKeepsTwelveBitCodesUntilAClearCode) {
     }
 }
 
+TEST(GifLzw, RepeatedClearCodesResetOnce) {
+    // A clear code right after a clear code is another reset, not a pixel.
+    Decoded image = DecodeCodes(2, 2, {kClear, kClear, 1, 2, kClear, kClear, 3, 1, kEnd});
+    ASSERT_EQ(image.error, kImgOk);
+    EXPECT_EQ(image.pixels, ColorsOf({1, 2, 3, 1}, kFourColors));
+}
+
 TEST(GifLzw, CodeThatIsItsOwnPrefixEndsDecoding) {
     // 7 arrives undefined and becomes the previous code, so the entry made next (7) gets
     // itself as prefix. Decoding 7 then stops; the 2s after it never come out.
