@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
-#include <vector>
 
+#include "exif/byte_order.h"
 #include "exif/directory_walk.h"
 #include "exif/insert_sorted.h"
 #include "exif/read_errors.h"
@@ -38,15 +39,24 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
     return true;
 }
 
-// Reads the file two bytes at a time from its start until a pair is 0xFF 0xD8; false when the
-// file ends first. A regular JPEG file stops after its first two bytes.
+// Looks at the file two bytes at a time from its start until a pair is 0xFF 0xD8, and leaves
+// the file just after it; false when the file ends first. A pair is only looked at when both
+// of its bytes are there. The bytes are fetched a block at a time (an even number, so pairs
+// stay aligned) so that a long file without the pair is not read in two-byte calls.
 bool SkipToStartOfImage(std::FILE* file, std::uint64_t& bytesRead) {
-    unsigned char pair[2];
-    while (std::fread(pair, 1, 2, file) == 2) {
-        bytesRead += 2;
-        if (pair[0] == 0xFF && pair[1] == 0xD8) return true;
+    unsigned char block[4096];
+    std::uint64_t blockStart = 0;
+    while (true) {
+        const std::size_t got = std::fread(block, 1, sizeof block, file);
+        for (std::size_t i = 0; i + 1 < got; i += 2) {
+            if (block[i] == 0xFF && block[i + 1] == 0xD8) {
+                bytesRead = blockStart + i + 2;
+                return fseeko(file, static_cast<off_t>(bytesRead), SEEK_SET) == 0;
+            }
+        }
+        if (got < sizeof block) return false;
+        blockStart += got;
     }
-    return false;
 }
 
 // Walks the segments from `offset` on and returns the length field of the first APP1 segment
@@ -68,16 +78,30 @@ std::optional<std::uint32_t> FindExifSegment(std::FILE* file, std::uint64_t offs
     }
 }
 
-// A zero-filled buffer of `size` bytes, or nothing when memory cannot be had.
-std::optional<std::vector<std::uint8_t>> ZeroFilledBuffer(std::uint64_t size) {
-    try {
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    } catch (const std::length_error&) {
-        return std::nullopt;
+// The data block of one read. Its bytes are zero wherever the file did not fill them; the
+// block is not cleared up front, since the read overwrites nearly all of it.
+class DataBuffer {
+public:
+    // False when memory for `size` bytes cannot be had.
+    bool Allocate(std::uint64_t size) {
+        if (size > std::numeric_limits<std::size_t>::max()) return false;
+        bytes_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+        size_ = static_cast<std::size_t>(size);
+        return bytes_ != nullptr;
     }
-}
+    // Reads up to `length` bytes from the file into the start of the block and zeroes the
+    // rest; false on a read error (an early end of the file is not one).
+    bool ReadFrom(std::FILE* file, std::size_t length) {
+        const std::size_t got = length == 0 ? 0 : std::fread(bytes_.get(), 1, std::min(length, size_), file);
+        std::memset(bytes_.get() + got, 0, size_ - got);
+        return !std::ferror(file);
+    }
+    ExifBytes bytes() const { return {bytes_.get(), size_}; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
 
 // The length of the open file, leaving it positioned at its start.
 std::optional<std::uint64_t> FileLength(std::FILE* file) {
@@ -87,14 +111,14 @@ std::optional<std::uint64_t> FileLength(std::FILE* file) {
     return static_cast<std::uint64_t>(length);
 }
 
-bool StartsWithTiffHeader(const std::vector<std::uint8_t>& data) {
+bool StartsWithTiffHeader(ExifBytes data) {
     static constexpr std::uint8_t kBigEndian[4] = {'M', 'M', 0x00, 0x2A};
     static constexpr std::uint8_t kLittleEndian[4] = {'I', 'I', 0x2A, 0x00};
     return data.size() >= 4 &&
            (std::memcmp(data.data(), kBigEndian, 4) == 0 || std::memcmp(data.data(), kLittleEndian, 4) == 0);
 }
 
-bool ListData(const std::vector<std::uint8_t>& data, HeadingStyle style, InfoList& list) {
+bool ListData(ExifBytes data, HeadingStyle style, InfoList& list) {
     // The data is big-endian exactly when it starts with 'M'; any other byte means little-endian.
     const bool littleEndian = data.empty() || data[0] != 'M';
     std::string line;
@@ -127,12 +151,11 @@ bool ReadExifFromJpeg(const std::string& path, InfoList& list) {
     if (*length < kIdentifierAndLengthBytes) return Fail(list, kCorruptedDataError);
     // The TIFF data is the payload after the six identifier bytes; the buffer's last 8 bytes,
     // and any bytes past an early end of the file, stay zero.
-    std::optional<std::vector<std::uint8_t>> data = ZeroFilledBuffer(*length);
-    if (!data) return Fail(list, kTooLargeError);
-    std::fread(data->data(), 1, *length - kIdentifierAndLengthBytes, file.get());
-    if (std::ferror(file.get())) return Fail(list, kCorruptedDataError);
+    DataBuffer data;
+    if (!data.Allocate(*length)) return Fail(list, kTooLargeError);
+    if (!data.ReadFrom(file.get(), *length - kIdentifierAndLengthBytes)) return Fail(list, kCorruptedDataError);
     file.reset();
-    return ListData(*data, HeadingStyle::Jpeg, list);
+    return ListData(data.bytes(), HeadingStyle::Jpeg, list);
 }
 
 bool ReadExifFromTiff(const std::string& path, InfoList& list) {
@@ -141,11 +164,10 @@ bool ReadExifFromTiff(const std::string& path, InfoList& list) {
     if (!file) return Fail(list, kCannotOpenError);
     const std::optional<std::uint64_t> length = FileLength(file.get());
     if (!length) return Fail(list, kCorruptedDataError);
-    std::optional<std::vector<std::uint8_t>> data = ZeroFilledBuffer(*length);
-    if (!data) return Fail(list, kTooLargeError);
-    std::fread(data->data(), 1, data->size(), file.get());
-    if (std::ferror(file.get())) return Fail(list, kCorruptedDataError);
+    DataBuffer data;
+    if (!data.Allocate(*length)) return Fail(list, kTooLargeError);
+    if (!data.ReadFrom(file.get(), *length)) return Fail(list, kCorruptedDataError);
     file.reset();
-    if (!StartsWithTiffHeader(*data)) return Fail(list, kCorruptedDataError);
-    return ListData(*data, HeadingStyle::Tiff, list);
+    if (!StartsWithTiffHeader(data.bytes())) return Fail(list, kCorruptedDataError);
+    return ListData(data.bytes(), HeadingStyle::Tiff, list);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "exif/field_types.h"
 #include "exif/insert_sorted.h"
@@ -18,6 +19,8 @@ constexpr std::size_t kTextPiece = 80;
 constexpr std::size_t kDumpRowBytes = 16;
 constexpr std::size_t kDumpCharColumn = 51;  // the first "*" column, counted from the name part's end
 constexpr std::size_t kDumpEndColumn = 68;   // the second "*" column
+static_assert(1 + 3 * kDumpRowBytes < kDumpCharColumn && kDumpCharColumn + 1 + kDumpRowBytes <= kDumpEndColumn,
+              "a full dump row fits between its columns");
 
 // The lines of one entry: all share its key, and each further line starts under the value.
 struct EntryLines {
@@ -114,18 +117,27 @@ void AppendAscii(EntryLines& out, std::string_view value) {
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7F; }
 
-void AppendDumpRow(std::string& line, std::size_t namePart, std::span<const std::uint8_t> row) {
-    line += '[';
+// One row of the dump: "[" and the bytes in hex joined by ".", "]", blanks up to column 51
+// after the name part, "*", the printable bytes (others as blanks), blanks up to column 68,
+// "*". A row always starts right after the name part or the continuation blanks, so it is a
+// fixed 69-character block, composed at once.
+void AppendDumpRow(std::string& line, std::span<const std::uint8_t> row) {
+    char text[kDumpEndColumn + 1];
+    std::memset(text, ' ', sizeof text);
+    char* hex = text;
+    *hex++ = '[';
     for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i) line += '.';
-        AppendHexByte(line, row[i]);
+        if (i) *hex++ = '.';
+        *hex++ = kUpperHexDigits[row[i] >> 4];
+        *hex++ = kUpperHexDigits[row[i] & 0x0F];
     }
-    line += ']';
-    PadTo(line, namePart + kDumpCharColumn);
-    line += '*';
-    for (std::uint8_t byte : row) line.push_back(IsPrintable(byte) ? static_cast<char>(byte) : ' ');
-    PadTo(line, namePart + kDumpEndColumn);
-    line += '*';
+    *hex = ']';
+    text[kDumpCharColumn] = '*';
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        text[kDumpCharColumn + 1 + i] = IsPrintable(row[i]) ? static_cast<char>(row[i]) : ' ';
+    }
+    text[kDumpEndColumn] = '*';
+    line.append(text, sizeof text);
 }
 
 void AppendUndefined(EntryLines& out, std::span<const std::uint8_t> value) {
@@ -140,7 +152,7 @@ void AppendUndefined(EntryLines& out, std::span<const std::uint8_t> value) {
     }
     while (true) {
         const std::size_t rowBytes = std::min(value.size(), kDumpRowBytes);
-        AppendDumpRow(out.line, out.namePart, value.first(rowBytes));
+        AppendDumpRow(out.line, value.first(rowBytes));
         value = value.subspan(rowBytes);
         if (value.empty()) return;
         out.NextLine();

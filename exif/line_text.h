@@ -20,11 +20,6 @@ inline void AppendDecimal(std::string& line, std::int64_t value) {
     line.append(digits, result.ptr);
 }
 
-// Blanks until the line is `length` characters long; nothing when it already is.
-inline void PadTo(std::string& line, std::size_t length) {
-    if (line.size() < length) line.append(length - line.size(), ' ');
-}
-
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
 // Two upper-case hexadecimal digits ("%X", with a leading 0 below 0x10).

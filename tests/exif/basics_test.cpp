@@ -58,6 +58,31 @@ TEST(InsertSorted, GoesBeforeTheFirstGreaterKeyEvenInAnUnsortedList) {
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"ten", "fifty", "five"}));
 }
 
+// A list that offers only the three basic operations, as the browser's list widget may.
+class ScanOnlyList : public InfoList {
+public:
+    std::size_t Count() const override { return lines.size(); }
+    std::uint32_t KeyAt(std::size_t index) const override { return lines[index].second; }
+    void InsertAt(std::size_t index, const std::string& text, std::uint32_t key) override {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), {text, key});
+    }
+    std::vector<std::pair<std::string, std::uint32_t>> lines;
+};
+
+TEST(InsertSorted, SameOrderInAListThatCanOnlyBeScanned) {
+    ScanOnlyList scanned;
+    VectorInfoList searched;
+    const std::uint32_t keys[] = {500, 10, 500, 1000, 999, 0xFFFFFFFFu, 10, 0, 500, 1410, 20};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        InsertSorted(scanned, std::to_string(i), keys[i]);
+        InsertSorted(searched, std::to_string(i), keys[i]);
+    }
+    std::vector<std::string> scannedTexts;
+    for (const auto& line : scanned.lines) scannedTexts.push_back(line.first);
+    EXPECT_EQ(scannedTexts, Texts(searched));
+    EXPECT_EQ(scannedTexts, (std::vector<std::string>{"7", "1", "6", "10", "0", "2", "8", "4", "3", "9", "5"}));
+}
+
 TEST(TagCatalogue, Has87DistinctTagsWithNamesThatFitAndKeysInRange) {
     std::set<std::uint16_t> tags;
     for (const TagInfo& row : TagCatalogue) {

@@ -1,0 +1,60 @@
+// Feeds arbitrary bytes to the Exif reader through a file, as the browser does: once as a JPEG
+// file (segment scan, Exif segment) and once as a TIFF file (header, whole-file walk). Besides
+// the sanitizers it checks what every listing promises: keys in order and lines inside the
+// line buffer.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "exif/exif_files.h"
+#include "exif/info_list.h"
+#include "exif/value_interpreter.h"
+
+namespace {
+
+// One scratch file per process, rewritten for every input.
+const std::string& ScratchPath() {
+    static const std::string path = [] {
+        const char* folder = std::getenv("TMPDIR");
+        return std::string(folder && *folder ? folder : "/tmp") + "/exif_fuzzer." + std::to_string(getpid());
+    }();
+    return path;
+}
+
+void RemoveScratch() { std::remove(ScratchPath().c_str()); }
+
+bool WriteInput(const std::uint8_t* data, std::size_t size) {
+    static const bool cleanupRegistered = std::atexit(RemoveScratch) == 0;
+    (void)cleanupRegistered;
+    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
+    if (!file) return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+void CheckListing(const VectorInfoList& list, bool result) {
+    const auto& lines = list.lines();
+    const bool sorted = std::is_sorted(lines.begin(), lines.end(),
+                                       [](const auto& a, const auto& b) { return a.key < b.key; });
+    const bool fits = std::all_of(lines.begin(), lines.end(),
+                                  [](const auto& line) { return line.text.size() < kLineBufferSize; });
+    // A failed read leaves exactly its one error line.
+    const bool failureIsOneLine = result || (lines.size() == 1 && lines[0].key == 0);
+    if (!sorted || !fits || !failureIsOneLine) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (!WriteInput(data, size)) return 0;
+    VectorInfoList list;
+    CheckListing(list, ReadExifFromJpeg(ScratchPath(), list));
+    list.Clear();
+    CheckListing(list, ReadExifFromTiff(ScratchPath(), list));
+    return 0;
+}
