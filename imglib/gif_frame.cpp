@@ -1,5 +1,6 @@
 #include "imglib/gif_frame.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -19,19 +20,41 @@ constexpr std::uint8_t kTableSizeBits = 0x07;
 constexpr std::uint32_t kPassStart[4] = {0, 4, 2, 1};
 constexpr std::uint32_t kPassStep[4] = {8, 8, 4, 2};
 
+// Four bytes per store, three per step: each store's spare byte is overwritten by the next
+// pixel, and the last pixel is stored with three bytes so nothing lands past the run.
+void ConvertRun(const std::uint8_t* indices, std::uint8_t* out, std::size_t count, const std::uint32_t* packed) {
+    static_assert(std::endian::native == std::endian::little, "packed colours are stored little-endian");
+    if (count == 0) return;
+    for (std::size_t i = 0; i + 1 < count; ++i, out += 3) std::memcpy(out, &packed[indices[i]], 4);
+    std::memcpy(out, &packed[indices[count - 1]], 3);
+}
+
+// Pixels the data never reached have index 0. The buffer starts zero-filled, so nothing is
+// written when entry 0 is black: a tiny file announcing a huge frame costs no pixel work.
+void FillRun(std::uint8_t* out, std::size_t count, std::uint32_t color) {
+    if (count == 0 || color == 0) return;
+    std::memcpy(out, &color, 3);
+    std::size_t total = count * 3, copied = 3;
+    while (copied < total) {
+        std::size_t chunk = std::min(copied, total - copied);
+        std::memcpy(out + copied, out, chunk);
+        copied += chunk;
+    }
+}
+
 std::int32_t ColorRefOf(const GifPaletteEntry& entry) {
     return static_cast<std::int32_t>(entry.blue) << 16 | static_cast<std::int32_t>(entry.green) << 8 |
            static_cast<std::int32_t>(entry.red);
 }
 
 MemHandle ToRgbBuffer(ImgContext& context, const std::uint8_t* indices, std::uint32_t width,
-                      std::uint32_t height, const GifPaletteEntry* palette) {
+                      std::uint32_t height, const GifPaletteEntry* palette, bool interlaced, std::size_t decoded) {
     MemOwner rgb(AllocImageBlock(context, width, height, 3));
     if (!rgb.get()) return nullptr;
     {
         MemLockGuard lock(rgb.get());
         if (!lock.bytes()) return context.Fail(kImgNoMemory);
-        IndexToRgb(indices, lock.bytes(), width, height, palette);
+        IndexToRgb(indices, lock.bytes(), width, height, palette, interlaced, decoded);
     }
     return rgb.release();
 }
@@ -61,22 +84,25 @@ MemHandle ReadGifFrame(ImgContext& context, GifReader& reader, std::int32_t* wid
     if (hasLocalTable && !reader.ReadColorTable(1 << ((packed & kTableSizeBits) + 1), localTable))
         return context.Fail(kImgBadGif);
 
-    ImgError decoded = DecodeFrame(reader, indexLock.bytes(), frameWidth, frameHeight, (packed & kInterlaced) != 0);
-    if (decoded != kImgOk) return context.Fail(decoded);
+    bool interlaced = (packed & kInterlaced) != 0;
+    std::size_t decoded = 0;
+    ImgError result = DecodeFrame(reader, indexLock.bytes(), frameWidth, frameHeight, interlaced, &decoded);
+    if (result != kImgOk) return context.Fail(result);
     reader.source.Close();
     *width = static_cast<std::int32_t>(frameWidth);
     *height = static_cast<std::int32_t>(frameHeight);
 
     GifPaletteEntry palette[256];
     BuildOutputPalette(hasLocalTable ? localTable : reader.globalTable, palette);
-    MemHandle rgb = ToRgbBuffer(context, indexLock.bytes(), frameWidth, frameHeight, palette);
+    MemHandle rgb = ToRgbBuffer(context, indexLock.bytes(), frameWidth, frameHeight, palette, interlaced, decoded);
     if (rgb && transparentColor)
         *transparentColor = reader.transparent ? ColorRefOf(palette[reader.transparentIndex]) : -1;
     return rgb;
 }
 
 ImgError DecodeFrame(GifReader& reader, std::uint8_t* indices, std::uint32_t width,
-                     std::uint32_t height, bool interlaced) {
+                     std::uint32_t height, bool interlaced, std::size_t* decoded) {
+    *decoded = 0;
     std::uint8_t initialCodeSize = 0;
     if (!reader.source.ReadByte(initialCodeSize)) return kImgReadError;
     // Larger sizes would need codes wider than the 12-bit tables hold.
@@ -86,13 +112,14 @@ ImgError DecodeFrame(GifReader& reader, std::uint8_t* indices, std::uint32_t wid
     decoder.Init(initialCodeSize);
     // Indices not reached because the data ended early keep 0; that is not an error.
     if (!interlaced) {
-        decoder.FillIndices(indices, static_cast<std::size_t>(width) * height);
+        *decoded = decoder.FillIndices(indices, static_cast<std::size_t>(width) * height);
         return kImgOk;
     }
     for (int pass = 0; pass < 4; ++pass) {
         for (std::uint32_t y = kPassStart[pass]; y < height; y += kPassStep[pass]) {
-            std::uint8_t* row = indices + static_cast<std::size_t>(y) * width;
-            if (decoder.FillIndices(row, width) < width) return kImgOk;
+            std::size_t filled = decoder.FillIndices(indices + static_cast<std::size_t>(y) * width, width);
+            *decoded += filled;
+            if (filled < width) return kImgOk;
         }
     }
     return kImgOk;
@@ -102,18 +129,25 @@ void BuildOutputPalette(const GifColorTable& table, GifPaletteEntry* palette) {
     for (int i = 0; i < 256; ++i) palette[i] = {table.blue[i], table.green[i], table.red[i], 0};
 }
 
-void IndexToRgb(const std::uint8_t* indices, std::uint8_t* rgb, std::uint32_t width,
-                std::uint32_t height, const GifPaletteEntry* palette) {
-    static_assert(std::endian::native == std::endian::little, "packed colours are stored little-endian");
-    std::uint32_t packedColor[256];
+void IndexToRgb(const std::uint8_t* indices, std::uint8_t* rgb, std::uint32_t width, std::uint32_t height,
+                const GifPaletteEntry* palette, bool interlaced, std::size_t decoded) {
+    std::uint32_t packed[256];
     for (int i = 0; i < 256; ++i)
-        packedColor[i] = palette[i].red | palette[i].green << 8 | static_cast<std::uint32_t>(palette[i].blue) << 16;
+        packed[i] = palette[i].red | palette[i].green << 8 | static_cast<std::uint32_t>(palette[i].blue) << 16;
 
-    std::size_t count = static_cast<std::size_t>(width) * height;
-    if (count == 0) return;
-    // Four bytes per store, three per step: each store's spare byte is overwritten by the
-    // next pixel, and the last pixel is stored with three bytes so nothing lands past the end.
-    std::uint8_t* out = rgb;
-    for (std::size_t i = 0; i + 1 < count; ++i, out += 3) std::memcpy(out, &packedColor[indices[i]], 4);
-    std::memcpy(out, &packedColor[indices[count - 1]], 3);
+    if (!interlaced) {
+        std::size_t count = static_cast<std::size_t>(width) * height;
+        ConvertRun(indices, rgb, decoded, packed);
+        FillRun(rgb + decoded * 3, count - decoded, packed[0]);
+        return;
+    }
+    std::size_t ordinal = 0;  // pixels stored before this row
+    for (int pass = 0; pass < 4; ++pass) {
+        for (std::uint32_t y = kPassStart[pass]; y < height; y += kPassStep[pass], ordinal += width) {
+            std::size_t offset = static_cast<std::size_t>(y) * width;
+            std::size_t done = decoded > ordinal ? std::min<std::size_t>(width, decoded - ordinal) : 0;
+            ConvertRun(indices + offset, rgb + offset * 3, done, packed);
+            FillRun(rgb + (offset + done) * 3, width - done, packed[0]);
+        }
+    }
 }

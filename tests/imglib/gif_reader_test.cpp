@@ -200,3 +200,16 @@ TEST(GifReader, InterlacedFramesFillEveryRowInPassOrder) {
         }
     }
 }
+
+TEST(GifReader, InterlacedFrameEndingEarlyLeavesEntryZeroInTheRowsNotReached) {
+    // Six pixels fill stored rows 0, 4 and 2 of a 2 x 8 frame; every other row has entry 0.
+    const std::vector<Rgb> palette = {{0, 7, 9}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+    Decoded image = DecodeBytes(
+        GifBuilder(palette).Image(2, 8, 2, LiteralStream(2, {1, 1, 2, 2, 3, 3}, false), {}, true).bytes());
+    ASSERT_EQ(image.error, kImgOk);
+    const std::vector<std::uint8_t> rowIndex = {1, 0, 3, 0, 2, 0, 0, 0};
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(image.At(0, y), palette[rowIndex[y]]) << "row " << y;
+        EXPECT_EQ(image.At(1, y), palette[rowIndex[y]]) << "row " << y;
+    }
+}
