@@ -56,21 +56,42 @@ std::uint32_t MergeBitPlanes(const std::uint8_t* line, std::uint32_t planes, std
 
 }  // namespace
 
-bool DecodePcxLine(ByteReader& file, std::uint8_t* line, std::size_t length) {
+bool DecodePcxLine(PcxPacketSource& source, std::uint8_t* line, std::size_t length) {
+    std::size_t position = source.position;
+    std::size_t end = source.end;
+    auto next = [&](std::uint8_t& value) {
+        if (position == end) {
+            end = source.file.Read(source.block, sizeof source.block);
+            position = 0;
+            if (end == 0) return false;
+        }
+        value = source.block[position++];
+        return true;
+    };
     std::size_t filled = 0;
+    bool complete = true;
     while (filled < length) {
         std::uint8_t value = 0;
-        if (!file.ReadByte(value)) return false;
-        std::size_t count = 1;
-        if ((value & kRunMarker) == kRunMarker) {
-            count = value & kRunCountMask;
-            if (!file.ReadByte(value)) return false;
+        if (!next(value)) {
+            complete = false;
+            break;
+        }
+        if ((value & kRunMarker) != kRunMarker) {
+            line[filled++] = value;  // a single byte: the common case in photographs
+            continue;
+        }
+        std::size_t count = value & kRunCountMask;
+        if (!next(value)) {
+            complete = false;
+            break;
         }
         count = std::min(count, length - filled);
         std::memset(line + filled, value, count);
         filled += count;
     }
-    return true;
+    source.position = position;
+    source.end = end;
+    return complete;
 }
 
 std::uint32_t CombinePcxPlanes(const std::uint8_t* line, const PcxHeader& header, std::uint32_t width,

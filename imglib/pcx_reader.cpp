@@ -54,10 +54,12 @@ std::int32_t DecodePcxRows(ByteReader& file, const PcxHeader& header, const PcxP
     if (!line || !row) return kImgNoMemory;
     if (!file.Seek(kPcxHeaderSize)) return kImgBadPcx;
 
+    std::unique_ptr<PcxPacketSource> packets(new (std::nothrow) PcxPacketSource(file));
+    if (!packets) return kImgNoMemory;
     const PcxConversion conversion = ConversionFor(header);
     const std::size_t rgbStride = std::size_t{width} * 3;
     for (std::uint32_t y = 0; y < height; ++y, rgb += rgbStride) {
-        if (!DecodePcxLine(file, line.get(), lineLength)) return kImgBadPcx;
+        if (!DecodePcxLine(*packets, line.get(), lineLength)) return kImgBadPcx;
         if (conversion == PcxConversion::kTrueColor) {
             CombinePcxPlanes(line.get(), header, width, rgb);
         } else if (conversion == PcxConversion::kPaletteIndex) {
