@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
 libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
 libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev fonts-liberation xvfb xauth appstream
+qt6-base-dev qt6-qpa-plugins fonts-liberation xvfb xauth appstream
 libexiv2-dev libgif-dev libstb-dev
 libjpeg-turbo-progs libimage-exiftool-perl imagemagick
 "
