@@ -23,6 +23,12 @@ std::uint64_t BitsOffset(const BitmapInfoHeader& header, std::uint64_t colorCoun
     return kInfoHeaderBytes + 4 * (std::uint64_t{header.clrUsed} + (header.compression == kBiBitfields ? 3 : 0));
 }
 
+// Records a failing step of an operation that answers true or false.
+bool Failed(ImgContext& context, std::int32_t code) {
+    context.error = code;
+    return false;
+}
+
 // Moves the first `keep` bytes of a block into a new block of `size` bytes.
 bool GrowBlock(MemOwner& block, std::size_t keep, std::size_t size) {
     MemOwner grown(MemAlloc(size));
@@ -66,17 +72,17 @@ DeviceBitmap* DibToDdb(ImgContext& context, MemHandle dib, Palette* palette, Dev
 bool DrawDdb(ImgContext& context, DeviceContext* target, DeviceBitmap* ddb, std::int32_t x, std::int32_t y,
              std::int32_t sourceX, std::int32_t sourceY, std::int32_t width, std::int32_t height,
              Palette* palette) {
-    if (!ddb) return context.Fail(kImgBadArgument), false;
-    if (!HasCaps(target, kRcBitBlt | kRcBitmap64)) return context.Fail(kImgMissingCapability), false;
+    if (!ddb) return Failed(context, kImgBadArgument);
+    if (!HasCaps(target, kRcBitBlt | kRcBitmap64)) return Failed(context, kImgMissingCapability);
     Palette* used = palette ? palette : GetStockPalette();
     PaletteSelection targetPalette(target, used);
     MemoryDC memory(target);
-    if (!memory.get()) return context.Fail(kImgNoDeviceContext), false;
+    if (!memory.get()) return Failed(context, kImgNoDeviceContext);
     PaletteSelection memoryPalette(memory.get(), used);
     BitmapSelection selected(memory.get(), ddb);
-    if (!selected.selected()) return context.Fail(kImgCannotSelectBitmap), false;
+    if (!selected.selected()) return Failed(context, kImgCannotSelectBitmap);
     if (!BitBlt(target, x, y, width, height, memory.get(), sourceX, sourceY, kSrcCopy))
-        return context.Fail(kImgBlockTransferFailed), false;
+        return Failed(context, kImgBlockTransferFailed);
     return true;
 }
 

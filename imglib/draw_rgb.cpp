@@ -9,7 +9,10 @@ std::int32_t ImgDrawRgb(DeviceContext* target, const std::uint8_t* pixels, std::
                         std::int32_t height, std::int32_t x, std::int32_t y, std::int32_t cx,
                         std::int32_t cy, Palette* palette) {
     return RecordCall([&](ImgContext& context) -> std::int32_t {
-        if (!pixels) return context.Fail(kImgBadArgument), 0;
+        if (!pixels) {
+            context.error = kImgBadArgument;
+            return 0;
+        }
         MemOwner dib(RgbToDib(context, pixels, width, height));
         if (!dib.get()) return 0;
         OwnedBitmap ddb(DibToDdb(context, dib.get(), palette, target));
