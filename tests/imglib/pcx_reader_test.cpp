@@ -220,3 +220,27 @@ TEST_F(PcxReader, ShortBytesPerLineLeavesTheRestBlack) {
     std::fill(expected.begin(), expected.begin() + 24, 100);
     EXPECT_EQ(planar.rgb, expected);
 }
+
+TEST_F(PcxReader, LongFileDecodesAcrossReadBlocks) {
+    // Runs and single bytes of every value, packets straddling every read boundary of the file.
+    const std::uint16_t width = 500, height = 400;
+    Bytes expected, data;
+    std::uint32_t seed = 12345;
+    auto random = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            auto value = static_cast<std::uint8_t>(random());
+            int count = random() % 16 == 0 ? 1 + static_cast<int>(random() % 63) : 1;
+            count = std::min(count, width - x);
+            if (count > 1 || value >= 0xC0) data.push_back(static_cast<std::uint8_t>(0xC0 | count));
+            data.push_back(value);
+            expected.insert(expected.end(), 3 * count, value);
+            x += count;
+        }
+    }
+    ASSERT_GT(data.size(), 64u * 1024);
+    RgbPicture p = Read({.version = 3, .width = width, .height = height, .data = data});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.rgb, expected);
+}
