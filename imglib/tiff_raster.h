@@ -1,8 +1,9 @@
 #pragma once
-// Turns libtiff's RGBA raster (32-bit pixels, bottom row first) into the RGB buffer's
-// layout in the same block: 3 bytes per pixel, top row first.
+// Turns libtiff's RGBA raster (32-bit pixels, here asked for top row first) into the RGB
+// buffer's layout in the same block: 3 bytes per pixel, rows packed.
+#include <cstddef>
 #include <cstdint>
 
-// `bytes` holds width x height raster pixels; afterwards its first width x height x 3
-// bytes are the picture and the rest are leftovers.
-void RasterToRgbInPlace(std::uint8_t* bytes, std::uint32_t width, std::uint32_t height);
+// `bytes` holds `count` raster pixels; afterwards its first count x 3 bytes are the picture
+// and the rest are leftovers. Alpha is dropped, not composed against anything.
+void PackRasterInPlace(std::uint8_t* bytes, std::size_t count);

@@ -47,11 +47,15 @@ MemHandle ReadFirstImage(ImgContext& context, TIFF* tiff, std::uint32_t* width,
     if (!block.get()) return nullptr;
     MemLockGuard lock(block.get());
     if (!lock.bytes()) return context.Fail(kImgNoMemory);
+    // Asking libtiff for the top row first gives exactly its bottom-up raster turned over
+    // (its orientation rule differs between the two requests by a vertical flip only), and
+    // spares a pass over the whole picture.
     auto* raster = reinterpret_cast<std::uint32_t*>(lock.bytes());
-    if (!TIFFReadRGBAImage(tiff, imageWidth, imageHeight, raster, kStopOnError))
+    if (!TIFFReadRGBAImageOriented(tiff, imageWidth, imageHeight, raster, ORIENTATION_TOPLEFT,
+                                   kStopOnError))
         return context.Fail(kImgBadTiff);
 
-    RasterToRgbInPlace(lock.bytes(), imageWidth, imageHeight);
+    PackRasterInPlace(lock.bytes(), std::size_t{imageWidth} * imageHeight);
     *width = imageWidth;
     *height = imageHeight;
     return block.release();

@@ -90,6 +90,7 @@ struct TiffFixture {
     std::uint16_t extraSample = EXTRASAMPLE_UNSPECIFIED;  // for a fourth sample
     std::uint16_t compression = COMPRESSION_NONE;
     std::uint32_t rowsPerStrip = 1;
+    std::uint16_t orientation = 0;  // 0: no Orientation tag
     std::function<std::uint8_t(std::uint32_t, std::uint32_t, std::uint32_t)> sample =
         [](std::uint32_t x, std::uint32_t y, std::uint32_t c) { return static_cast<std::uint8_t>(y * 64 + x * 8 + c); };
 };
@@ -105,6 +106,7 @@ fs::path WriteTiff(const fs::path& path, const TiffFixture& f) {
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, f.compression);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, f.rowsPerStrip);
+    if (f.orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, f.orientation);
     if (f.samples == 4) {
         std::uint16_t extra = f.extraSample;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -246,6 +248,24 @@ TEST(TiffReader, RowsComeTopDownAtEveryHeight) {
                 for (std::uint32_t c = 0; c < 3; ++c)
                     ASSERT_EQ(result.picture.rgb[(std::size_t{y} * size.width + x) * 3 + c], fixture.sample(x, y, c))
                         << "x " << x << " y " << y << " c " << c;
+    }
+}
+
+// The Orientation tag is libtiff's business; the result is its bottom-up raster turned over.
+TEST(TiffReader, OrientationFollowsLibtiffsRaster) {
+    testsupport::ScratchDir scratch;
+    for (std::uint16_t orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
+        SCOPED_TRACE("orientation " + std::to_string(orientation));
+        TiffFixture fixture;
+        fixture.width = 5;
+        fixture.height = 3;
+        fixture.orientation = orientation;
+        const fs::path file = WriteTiff(scratch.path() / "oriented.tif", fixture);
+        const std::optional<RgbPicture> reference = LibtiffReference(file);
+        ASSERT_TRUE(reference.has_value());
+        const TiffResult result = ReadTiff(file);
+        ASSERT_TRUE(result.returned);
+        EXPECT_TRUE(result.picture.rgb == reference->rgb);
     }
 }
 
