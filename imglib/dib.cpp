@@ -48,6 +48,15 @@ std::array<std::uint8_t, 1024> PaddedColorTable(const std::uint8_t* bytes, const
     return table;
 }
 
+// Red, green, blue to the blue, green, red of a DIB row; the two rows never overlap.
+void SwapRedAndBlue(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::size_t bytes) {
+    for (std::size_t x = 0; x < bytes; x += 3) {
+        out[x] = in[x + 2];
+        out[x + 1] = in[x + 1];
+        out[x + 2] = in[x];
+    }
+}
+
 }  // namespace
 
 std::uint64_t DibColorCount(const BitmapInfoHeader& header) {
@@ -74,15 +83,9 @@ MemHandle RgbToDib(ImgContext& context, const std::uint8_t* pixels, std::int32_t
     header.sizeImage = imageBytes;
     WriteInfoHeader(lock.bytes(), header);
     const std::size_t rgbStride = static_cast<std::size_t>(width) * 3;
-    for (std::int32_t k = 0; k < height; ++k) {
-        const std::uint8_t* in = pixels + static_cast<std::size_t>(height - 1 - k) * rgbStride;
-        std::uint8_t* out = lock.bytes() + kInfoHeaderBytes + static_cast<std::size_t>(k) * stride;
-        for (std::size_t x = 0; x < rgbStride; x += 3) {
-            out[x] = in[x + 2];
-            out[x + 1] = in[x + 1];
-            out[x + 2] = in[x];
-        }
-    }
+    for (std::int32_t k = 0; k < height; ++k)
+        SwapRedAndBlue(pixels + static_cast<std::size_t>(height - 1 - k) * rgbStride,
+                       lock.bytes() + kInfoHeaderBytes + static_cast<std::size_t>(k) * stride, rgbStride);
     return dib.release();
 }
 

@@ -1,4 +1,6 @@
 // Device-dependent bitmaps: made blank or from a DIB, described, and read back as a DIB.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -51,21 +53,31 @@ std::array<std::uint32_t, 256> IndexColors(std::span<const std::uint8_t> colorTa
     return colors;
 }
 
-void ConvertRow(const std::uint8_t* row, std::uint32_t* out, std::int32_t width, std::uint16_t bitCount,
+// One stored row to words; the depth is chosen once per row, not per pixel.
+void ConvertRow(const std::uint8_t* __restrict row, std::uint32_t* __restrict out, std::int32_t width, std::uint16_t bitCount,
                 const std::array<std::uint32_t, 256>& colors) {
-    for (std::int32_t k = 0; k < width; ++k) {
-        switch (bitCount) {
-        case 1: out[k] = colors[(row[k / 8] >> (7 - k % 8)) & 1]; break;
-        case 4: out[k] = colors[(k % 2 == 0) ? row[k / 2] >> 4 : row[k / 2] & 0x0F]; break;
-        case 8: out[k] = colors[row[k]]; break;
-        case 16: {
+    switch (bitCount) {
+    case 1:
+        for (std::int32_t k = 0; k < width; ++k) out[k] = colors[(row[k / 8] >> (7 - k % 8)) & 1];
+        break;
+    case 4:
+        for (std::int32_t k = 0; k < width; ++k) out[k] = colors[(k % 2 == 0) ? row[k / 2] >> 4 : row[k / 2] & 0x0F];
+        break;
+    case 8:
+        for (std::int32_t k = 0; k < width; ++k) out[k] = colors[row[k]];
+        break;
+    case 16:
+        for (std::int32_t k = 0; k < width; ++k) {
             const unsigned word = row[2 * k] | (row[2 * k + 1] << 8);
             out[k] = Word(Widen5((word >> 10) & 0x1F), Widen5((word >> 5) & 0x1F), Widen5(word & 0x1F));
-            break;
         }
-        case 24: out[k] = Word(row[3 * k + 2], row[3 * k + 1], row[3 * k]); break;
-        default: out[k] = Word(row[4 * k + 2], row[4 * k + 1], row[4 * k]); break;
-        }
+        break;
+    case 24:
+        for (std::int32_t k = 0; k < width; ++k, row += 3) out[k] = Word(row[2], row[1], row[0]);
+        break;
+    default:  // 32
+        for (std::int32_t k = 0; k < width; ++k, row += 4) out[k] = Word(row[2], row[1], row[0]);
+        break;
     }
 }
 
