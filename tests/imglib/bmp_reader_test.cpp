@@ -12,8 +12,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testsupport::ReadWith;
-using testsupport::RgbPicture;
+using bmppcx::ReadWith;
+using bmppcx::RgbPicture;
 
 struct BmpSpec {
     std::int32_t width = 1;

@@ -13,7 +13,7 @@
 
 #include "imglib/imglib.h"
 
-namespace testsupport {
+namespace bmppcx {
 
 struct RgbPicture {
     bool ok = false;  // a block came back
@@ -92,4 +92,4 @@ inline std::string CompareRgb(const RgbPicture& actual, const RgbPicture& expect
     return {};
 }
 
-}  // namespace testsupport
+}  // namespace bmppcx

@@ -11,8 +11,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testsupport::ReadWith;
-using testsupport::RgbPicture;
+using bmppcx::ReadWith;
+using bmppcx::RgbPicture;
 
 struct PcxSpec {
     std::uint8_t manufacturer = 10;

@@ -10,10 +10,10 @@
 
 namespace {
 
-using testsupport::CompareRgb;
-using testsupport::ReadReferencePng;
-using testsupport::ReadWith;
-using testsupport::RgbPicture;
+using bmppcx::CompareRgb;
+using bmppcx::ReadReferencePng;
+using bmppcx::ReadWith;
+using bmppcx::RgbPicture;
 
 enum class Expect {
     kMatches,  // the reference decode, pixel for pixel
