@@ -12,7 +12,9 @@ void GifLzwDecoder::Init(int initialCodeSize) {
     for (int i = 0; i < kTableSize; ++i) {
         prefix_[i] = 0;
         suffix_[i] = static_cast<std::uint8_t>(i < clearCode_ ? i : 0);
+        length_[i] = 1;
     }
+    regular_ = true;
     codeSize_ = initialCodeSize + 1;
     codeLimit_ = 2 * clearCode_;
     nextCode_ = clearCode_ + 2;
@@ -38,25 +40,17 @@ void GifLzwDecoder::ResetTables() {
     codeLimit_ = 2 * clearCode_;
     nextCode_ = first;
     stackCount_ = 0;
+    regular_ = true;
 }
 
 // Sub-blocks may hold a single byte, so a code can span more than two of them: refill until
 // the code is complete. A code cut off by the end of the data ends decoding.
-int GifLzwDecoder::NextCode(int codeSize) {
-    if (bitPosition_ + codeSize >= bitCount_) {
-        if (dataEnded_) return kDataEnded;
-        do {
-            RefillBits();
-        } while (bitPosition_ + codeSize > bitCount_ && !dataEnded_);
-        if (bitPosition_ + codeSize > bitCount_) return kDataEnded;
-    }
-    // bitPosition_ + codeSize <= bitCount_ <= 8 * 257, so these bytes lie inside bits_.
-    const std::uint8_t* at = bits_ + (bitPosition_ >> 3);
-    std::uint32_t word = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                         static_cast<std::uint32_t>(at[2]) << 16;
-    int code = static_cast<int>((word >> (bitPosition_ & 7)) & ((1u << codeSize) - 1));
-    bitPosition_ += codeSize;
-    return code;
+bool GifLzwDecoder::RefillFor(int codeSize) {
+    if (dataEnded_) return false;
+    do {
+        RefillBits();
+    } while (bitPosition_ + codeSize > bitCount_ && !dataEnded_);
+    return bitPosition_ + codeSize <= bitCount_;
 }
 
 // The unread bits of a code never exceed 12, so the last two bytes carry them over.
@@ -77,6 +71,8 @@ void GifLzwDecoder::AddEntry() {
     if (nextCode_ >= kTableSize) return;
     prefix_[nextCode_] = static_cast<std::uint16_t>(previousCode_);
     suffix_[nextCode_] = static_cast<std::uint8_t>(firstChar_);
+    if (previousCode_ >= nextCode_) regular_ = false;
+    length_[nextCode_] = static_cast<std::uint16_t>(length_[previousCode_] + 1);
     ++nextCode_;
     highestEntry_ = std::max(highestEntry_, nextCode_);
     if (nextCode_ == codeLimit_ && codeLimit_ < kTableSize) {
@@ -123,51 +119,138 @@ int GifLzwDecoder::DecodeFirstCode() {
     } while (code == clearCode_);
     if (code < 0) return code;
     fresh_ = false;
+    // A first code that is no index leaves a previous code with no real string behind it.
+    if (code >= clearCode_) regular_ = false;
     firstChar_ = previousCode_ = code;
     stack_[stackCount_++] = static_cast<std::uint8_t>(code);
     return 0;
 }
 
-int GifLzwDecoder::DecodeNextString() {
-    if (finished_ != 0) return finished_;
-    int result = 0;
-    if (fresh_) {
-        result = DecodeFirstCode();
-    } else {
-        int code = NextCode(codeSize_);
-        if (code < 0) {
-            result = code;
-        } else if (code == clearCode_) {
-            result = DecodeAfterClear();
-        } else if (code == endCode_) {
-            if (!reader_.zeroLength) reader_.SkipSubBlocks();
-            result = kDecodingDone;
-        } else {
-            result = ExpandCode(code);
-            if (result == 0) {
-                AddEntry();
-                previousCode_ = code;
-            }
-        }
+// One code read after the first, put on the stack as its string.
+int GifLzwDecoder::DecodeCode(int code) {
+    if (code < 0) return code;
+    if (code == clearCode_) return DecodeAfterClear();
+    if (code == endCode_) {
+        if (!reader_.zeroLength) reader_.SkipSubBlocks();
+        return kDecodingDone;
     }
-    if (result < 0) {
-        // Nothing more comes out once decoding has ended, not even a half-built string.
-        finished_ = result;
-        stackCount_ = 0;
+    // A code beyond the next entry is garbage: the entry made from it will name an undefined
+    // prefix, so the string lengths can no longer be trusted.
+    if (code > nextCode_) regular_ = false;
+    int result = ExpandCode(code);
+    if (result == 0) {
+        AddEntry();
+        previousCode_ = code;
     }
     return result;
 }
 
+int GifLzwDecoder::Finish(int result) {
+    // Nothing more comes out once decoding has ended, not even a half-built string.
+    finished_ = result;
+    stackCount_ = 0;
+    return result;
+}
+
+int GifLzwDecoder::DecodeNextString() {
+    if (finished_ != 0) return finished_;
+    int result = fresh_ ? DecodeFirstCode() : DecodeCode(NextCode(codeSize_));
+    return result < 0 ? Finish(result) : result;
+}
+
+std::size_t GifLzwDecoder::PopInto(std::uint8_t* out, std::size_t room) {
+    std::size_t take = std::min(static_cast<std::size_t>(stackCount_), room);
+    const std::uint8_t* top = stack_ + stackCount_;
+    for (std::size_t i = 0; i < take; ++i) out[i] = top[-1 - static_cast<std::ptrdiff_t>(i)];
+    stackCount_ -= static_cast<int>(take);
+    return take;
+}
+
+// The common case at full speed: while every entry's prefix precedes it (always so in
+// well-formed data) each string's length is known and strings cannot loop, so a string that
+// fits is written straight into place, last index first. The state lives in locals here:
+// writes through a byte pointer would otherwise make the compiler reload every member.
+// Stops, with nothing of the stopping code consumed, at a clear or end code, a code beyond
+// the next entry, a string that does not fit, or when the bit buffer needs a refill.
+std::size_t GifLzwDecoder::FillRegular(std::uint8_t* out, std::size_t room) {
+    const int clear = clearCode_;
+    const int end = endCode_;
+    const int bitCount = bitCount_;
+    int bitPosition = bitPosition_;
+    int codeSize = codeSize_;
+    std::uint32_t mask = (1u << codeSize) - 1;
+    int nextCode = nextCode_;
+    int codeLimit = codeLimit_;
+    int previous = previousCode_;
+    int firstChar = firstChar_;
+    std::size_t done = 0;
+    while (bitPosition + codeSize < bitCount) {
+        const std::uint8_t* at = bits_ + (bitPosition >> 3);
+        std::uint32_t word = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+                             static_cast<std::uint32_t>(at[2]) << 16;
+        int code = static_cast<int>((word >> (bitPosition & 7)) & mask);
+        std::size_t length;
+        if (code < clear)
+            length = 1;
+        else if (code > end && code < nextCode)
+            length = length_[code];
+        else if (code == nextCode)
+            length = length_[previous] + 1u;  // KwKwK: the previous string and its first index
+        else
+            break;
+        if (length > room - done) break;
+        bitPosition += codeSize;
+
+        std::uint8_t* write = out + done + length - 1;
+        int current = code;
+        if (code == nextCode) {
+            *write-- = static_cast<std::uint8_t>(firstChar);
+            current = previous;
+        }
+        while (current >= clear) {
+            *write-- = suffix_[current];
+            current = prefix_[current];
+        }
+        firstChar = suffix_[current];
+        *write = static_cast<std::uint8_t>(firstChar);
+        done += length;
+
+        if (nextCode < kTableSize) {
+            prefix_[nextCode] = static_cast<std::uint16_t>(previous);
+            suffix_[nextCode] = static_cast<std::uint8_t>(firstChar);
+            length_[nextCode] = static_cast<std::uint16_t>(length_[previous] + 1);
+            if (++nextCode == codeLimit && codeLimit < kTableSize) {
+                codeLimit <<= 1;
+                ++codeSize;
+                mask = (1u << codeSize) - 1;
+            }
+        }
+        previous = code;
+    }
+    bitPosition_ = bitPosition;
+    codeSize_ = codeSize;
+    nextCode_ = nextCode;
+    codeLimit_ = codeLimit;
+    highestEntry_ = std::max(highestEntry_, nextCode);
+    previousCode_ = previous;
+    firstChar_ = firstChar;
+    return done;
+}
+
+// Regular codes go the fast way; everything else (the first code, clear and end codes,
+// garbage, strings cut by the end of a row, refills) one code at a time through the stack.
 std::size_t GifLzwDecoder::FillIndices(std::uint8_t* destination, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        if (stackCount_ == 0 && DecodeNextString() < 0) break;
-        std::size_t take = std::min(static_cast<std::size_t>(stackCount_), count - done);
-        const std::uint8_t* top = stack_ + stackCount_;
-        std::uint8_t* out = destination + done;
-        for (std::size_t i = 0; i < take; ++i) out[i] = top[-1 - static_cast<std::ptrdiff_t>(i)];
-        stackCount_ -= static_cast<int>(take);
-        done += take;
+        if (stackCount_ > 0) {
+            done += PopInto(destination + done, count - done);
+            continue;
+        }
+        if (regular_ && !fresh_ && finished_ == 0) {
+            done += FillRegular(destination + done, count - done);
+            if (done == count) break;
+        }
+        if (DecodeNextString() < 0) break;
     }
     return done;
 }

@@ -22,7 +22,16 @@ public:
 
     // The next `codeSize` (1..12) bits of the image data, least significant bit first, or -1 when
     // the data has ended.
-    int NextCode(int codeSize);
+    int NextCode(int codeSize) {
+        if (bitPosition_ + codeSize >= bitCount_ && !RefillFor(codeSize)) return kDataEnded;
+        // bitPosition_ + codeSize <= bitCount_ <= 8 * 257, so these bytes lie inside bits_.
+        const std::uint8_t* at = bits_ + (bitPosition_ >> 3);
+        std::uint32_t word = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+                             static_cast<std::uint32_t>(at[2]) << 16;
+        int code = static_cast<int>((word >> (bitPosition_ & 7)) & ((1u << codeSize) - 1));
+        bitPosition_ += codeSize;
+        return code;
+    }
 
     // The next pixel index (0..255), or a negative value when decoding must end.
     int NextIndex() {
@@ -44,10 +53,15 @@ private:
     // Decodes codes until the stack holds the next string; a negative result ends decoding.
     int DecodeNextString();
     int DecodeFirstCode();
+    int DecodeCode(int code);
     int DecodeAfterClear();
+    int Finish(int result);
+    std::size_t FillRegular(std::uint8_t* out, std::size_t room);
+    std::size_t PopInto(std::uint8_t* out, std::size_t room);
     int ExpandCode(int code);
     void AddEntry();
     void ResetTables();
+    bool RefillFor(int codeSize);
     void RefillBits();
 
     GifReader& reader_;
@@ -66,6 +80,8 @@ private:
 
     std::uint16_t prefix_[kTableSize];  // values 0..4095
     std::uint8_t suffix_[kTableSize];
+    std::uint16_t length_[kTableSize];  // string length, 1..4096, trusted only while regular_
+    bool regular_ = true;               // every entry's prefix precedes it
     std::uint8_t stack_[kStackSize];    // the current string, its first index on top
     int stackCount_ = 0;                // 0..kStackSize
 
