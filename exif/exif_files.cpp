@@ -1,8 +1,7 @@
 #include "exif/exif_files.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -12,17 +11,13 @@
 
 #include "exif/byte_order.h"
 #include "exif/directory_walk.h"
+#include "exif/file_blocks.h"
 #include "exif/insert_sorted.h"
 #include "exif/read_errors.h"
 #include "exif/section_base.h"
 #include "exif/value_interpreter.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool Fail(InfoList& list, const char* text) {
     InsertSorted(list, text, 0);
@@ -39,42 +34,45 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
     return true;
 }
 
-// Looks at the file two bytes at a time from its start until a pair is 0xFF 0xD8, and leaves
-// the file just after it; false when the file ends first. A pair is only looked at when both
-// of its bytes are there. The bytes are fetched a block at a time (an even number, so pairs
-// stay aligned) so that a long file without the pair is not read in two-byte calls.
-bool SkipToStartOfImage(std::FILE* file, std::uint64_t& bytesRead) {
-    unsigned char block[4096];
-    std::uint64_t blockStart = 0;
-    while (true) {
-        const std::size_t got = std::fread(block, 1, sizeof block, file);
+// Looks at the file two bytes at a time from its start until a pair is 0xFF 0xD8, and gives
+// the offset just after it; false when the file ends first. A pair is only looked at when
+// both of its bytes are there. A regular JPEG file stops at its first pair.
+bool FindStartOfImage(FileBlocks& file, std::uint64_t& afterPair) {
+    std::uint8_t chunk[4096];  // an even size, so pairs stay aligned across chunks
+    for (std::uint64_t offset = 0;; offset += sizeof chunk) {
+        const std::size_t got = file.Read(offset, chunk, sizeof chunk);
         for (std::size_t i = 0; i + 1 < got; i += 2) {
-            if (block[i] == 0xFF && block[i + 1] == 0xD8) {
-                bytesRead = blockStart + i + 2;
-                return fseeko(file, static_cast<off_t>(bytesRead), SEEK_SET) == 0;
+            if (chunk[i] == 0xFF && chunk[i + 1] == 0xD8) {
+                afterPair = offset + i + 2;
+                return true;
             }
         }
-        if (got < sizeof block) return false;
-        blockStart += got;
+        if (got < sizeof chunk) return false;
     }
 }
 
-// Walks the segments from `offset` on and returns the length field of the first APP1 segment
-// whose payload starts "Exif\0", with the file positioned after the segment's first ten bytes.
-// Only application segments and comments (markers 0xE0 to 0xFF) may stand before it; any
-// other marker, a byte that is not 0xFF, or the end of the file ends the search with nothing.
-std::optional<std::uint32_t> FindExifSegment(std::FILE* file, std::uint64_t offset) {
-    static constexpr unsigned char kExifIdentifier[5] = {'E', 'x', 'i', 'f', 0};
-    unsigned char head[10];
+struct ExifSegment {
+    std::uint64_t offset;  // of its 0xFF
+    std::uint32_t length;  // the segment's length field
+};
+
+// Walks the segments from `offset` on to the first APP1 segment whose payload starts
+// "Exif\0". Only application segments and comments (markers 0xE0 to 0xFF) may stand before
+// it; any other marker, a byte that is not 0xFF, the end of the file or a read error ends
+// the search with nothing.
+std::optional<ExifSegment> FindExifSegment(FileBlocks& file, std::uint64_t offset) {
+    static constexpr std::uint8_t kExifIdentifier[5] = {'E', 'x', 'i', 'f', 0};
+    std::uint8_t head[10];
     while (true) {
-        if (std::fread(head, 1, sizeof head, file) != sizeof head) return std::nullopt;
+        if (file.Read(offset, head, sizeof head) != sizeof head || file.failed()) return std::nullopt;
         if (head[0] != 0xFF || head[1] < 0xE0) return std::nullopt;
         const std::uint32_t length = std::uint32_t{head[2]} << 8 | head[3];
-        if (head[1] == 0xE1 && std::memcmp(head + 4, kExifIdentifier, sizeof kExifIdentifier) == 0) return length;
+        if (head[1] == 0xE1 && std::memcmp(head + 4, kExifIdentifier, sizeof kExifIdentifier) == 0) {
+            return ExifSegment{offset, length};
+        }
         // The length counts its own two bytes; the marker's two come on top. Every step moves
         // forward, so the scan ends at the end of the file.
         offset += std::uint64_t{length} + 2;
-        if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return std::nullopt;
     }
 }
 
@@ -89,12 +87,12 @@ public:
         size_ = static_cast<std::size_t>(size);
         return bytes_ != nullptr;
     }
-    // Reads up to `length` bytes from the file into the start of the block and zeroes the
-    // rest; false on a read error (an early end of the file is not one).
-    bool ReadFrom(std::FILE* file, std::size_t length) {
-        const std::size_t got = length == 0 ? 0 : std::fread(bytes_.get(), 1, std::min(length, size_), file);
+    // Reads up to `length` bytes from `offset` of the file into the start of the block and
+    // zeroes the rest; false on a read error (an early end of the file is not one).
+    bool ReadFrom(FileBlocks& file, std::uint64_t offset, std::size_t length) {
+        const std::size_t got = file.Read(offset, bytes_.get(), std::min(length, size_));
         std::memset(bytes_.get() + got, 0, size_ - got);
-        return !std::ferror(file);
+        return !file.failed();
     }
     ExifBytes bytes() const { return {bytes_.get(), size_}; }
 
@@ -102,14 +100,6 @@ private:
     std::unique_ptr<std::uint8_t[]> bytes_;
     std::size_t size_ = 0;
 };
-
-// The length of the open file, leaving it positioned at its start.
-std::optional<std::uint64_t> FileLength(std::FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) return std::nullopt;
-    const off_t length = ftello(file);
-    if (length < 0 || fseeko(file, 0, SEEK_SET) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(length);
-}
 
 bool StartsWithTiffHeader(ExifBytes data) {
     static constexpr std::uint8_t kBigEndian[4] = {'M', 'M', 0x00, 0x2A};
@@ -140,34 +130,36 @@ bool ReadExifInfo(const std::string& path, InfoList& list) {
 
 bool ReadExifFromJpeg(const std::string& path, InfoList& list) {
     sectionBase = 0;
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Fail(list, kCannotOpenError);
-    std::uint64_t bytesRead = 0;
-    if (!SkipToStartOfImage(file.get(), bytesRead)) return Fail(list, kNotJpegError);
-    const std::optional<std::uint32_t> length = FindExifSegment(file.get(), bytesRead);
-    if (!length) return Fail(list, kNoExifError);
+    FileBlocks file;
+    if (!file.Open(path)) return Fail(list, kCannotOpenError);
+    std::uint64_t afterStartOfImage = 0;
+    if (!FindStartOfImage(file, afterStartOfImage)) return Fail(list, kNotJpegError);
+    const std::optional<ExifSegment> segment = FindExifSegment(file, afterStartOfImage);
+    if (!segment) return Fail(list, kNoExifError);
     // A segment too short to hold the identifier holds no TIFF header either.
     constexpr std::uint32_t kIdentifierAndLengthBytes = 8;
-    if (*length < kIdentifierAndLengthBytes) return Fail(list, kCorruptedDataError);
-    // The TIFF data is the payload after the six identifier bytes; the buffer's last 8 bytes,
-    // and any bytes past an early end of the file, stay zero.
+    if (segment->length < kIdentifierAndLengthBytes) return Fail(list, kCorruptedDataError);
+    // The TIFF data is the payload after the six identifier bytes, 10 bytes into the segment;
+    // the buffer's last 8 bytes, and any bytes past an early end of the file, stay zero.
     DataBuffer data;
-    if (!data.Allocate(*length)) return Fail(list, kTooLargeError);
-    if (!data.ReadFrom(file.get(), *length - kIdentifierAndLengthBytes)) return Fail(list, kCorruptedDataError);
-    file.reset();
+    if (!data.Allocate(segment->length)) return Fail(list, kTooLargeError);
+    if (!data.ReadFrom(file, segment->offset + 10, segment->length - kIdentifierAndLengthBytes)) {
+        return Fail(list, kCorruptedDataError);
+    }
+    file.Close();
     return ListData(data.bytes(), HeadingStyle::Jpeg, list);
 }
 
 bool ReadExifFromTiff(const std::string& path, InfoList& list) {
     sectionBase = 0;
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Fail(list, kCannotOpenError);
-    const std::optional<std::uint64_t> length = FileLength(file.get());
-    if (!length) return Fail(list, kCorruptedDataError);
+    FileBlocks file;
+    if (!file.Open(path)) return Fail(list, kCannotOpenError);
+    std::uint64_t length = 0;
+    if (!file.Length(length)) return Fail(list, kCorruptedDataError);
     DataBuffer data;
-    if (!data.Allocate(*length)) return Fail(list, kTooLargeError);
-    if (!data.ReadFrom(file.get(), *length)) return Fail(list, kCorruptedDataError);
-    file.reset();
+    if (!data.Allocate(length)) return Fail(list, kTooLargeError);
+    if (!data.ReadFrom(file, 0, static_cast<std::size_t>(length))) return Fail(list, kCorruptedDataError);
+    file.Close();
     if (!StartsWithTiffHeader(data.bytes())) return Fail(list, kCorruptedDataError);
     return ListData(data.bytes(), HeadingStyle::Tiff, list);
 }

@@ -101,6 +101,28 @@ TEST_F(ExifFiles, StartOfImageIsFoundPairByPair) {
     ExpectError(Read("a.jpg", file), kNotJpegError);
 }
 
+TEST_F(ExifFiles, SegmentsAndDataAnywhereInTheFileAreFound) {
+    // The reader fetches the file in 4 KB blocks: the Exif segment may start past the first,
+    // straddle two, or be larger than one; the start of image may lie blocks into the file.
+    TiffBuilder big(false);
+    const int main = big.AddDirectory();
+    big.Add(main, big.Ascii(kMake, "Canon"));
+    big.Add(main, big.Undefined(37500, Bytes(20000, 'n')));
+    const Bytes exif = JpegSegment(0xE1, ExifPayload(big.Build()));
+    const Bytes padding = JpegSegment(0xE2, Bytes(10000, 7));
+    const Bytes straddling = JpegSegment(0xE2, Bytes(4086, 7));  // the Exif head crosses 4096
+    Bytes lateStart(5000, 'x');
+    const Bytes whole = JpegFile({exif});
+    lateStart.insert(lateStart.end(), whole.begin(), whole.end());
+    for (const Bytes& file : {JpegFile({padding, exif}), JpegFile({straddling, exif}), lateStart}) {
+        const Listing l = Read("a.jpg", file);
+        EXPECT_TRUE(l.result);
+        ASSERT_EQ(l.lines.size(), 2u + 250);  // heading, make, 20000 bytes in 80-character pieces
+        EXPECT_EQ(l.lines[1], MakeLine("Canon"));
+        EXPECT_EQ(l.lines.back(), std::string(33, ' ') + std::string(80, 'n'));
+    }
+}
+
 TEST_F(ExifFiles, JpegSegmentScanEndsWithoutExif) {
     const Bytes app0 = JpegSegment(0xE0, Bytes{'J', 'F', 'I', 'F', 0, 1, 2, 0, 0, 1, 0, 1, 0, 0});
     const Bytes quantisationAfterApp0 = JpegFile({app0});
