@@ -82,10 +82,12 @@ private:
         QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, View()->visualRect(index).center());
     }
 
-    void EnterAndWait(const QString& folder) {
-        QSignalSpy loaded(browser_, &ExplorerDialog::folderLoaded);
-        browser_->EnterFolder(folder);
-        QVERIFY(loaded.wait(10000));
+    // Waits until `name` is listed; the listing is read on a worker thread, which reports
+    // each folder it has read in full.
+    void WaitListed(QSignalSpy& loaded, const QString& name) {
+        while (!IndexOf(name).isValid() && loaded.wait(10000)) {
+        }
+        QVERIFY2(IndexOf(name).isValid(), qPrintable(name + " never came"));
     }
 
     void ChooseFilter(int index) {
@@ -115,7 +117,7 @@ private slots:
         QSignalSpy loaded(browser_, &ExplorerDialog::folderLoaded);
         browser_->show();
         QVERIFY(QTest::qWaitForWindowExposed(browser_));
-        if (!IndexOf("camera.jpg").isValid()) QVERIFY(loaded.wait(10000));
+        WaitListed(loaded, "camera.jpg");
     }
 
     void cleanup() {
@@ -219,7 +221,7 @@ private slots:
         QCOMPARE(SizeLabel(), QString("No Image"));
         QCOMPARE(Lines(InfoList()), before);
         QVERIFY(!dialog_->PreviewControl().ShownPicture().HasPicture());
-        if (!IndexOf("inner.bmp").isValid()) QVERIFY(loaded.wait(10000));
+        WaitListed(loaded, "inner.bmp");
         Click("inner.bmp");
         QCOMPARE(SizeLabel(), QString("10 x 10\nPixels"));
         // Up one level, back where we were.
@@ -323,7 +325,9 @@ private slots:
     // Real camera files, where the corpus is present.
     void cameraFilesFromCorpus() {
         REQUIRE_APP_CORPUS(samples, "exif-samples");
-        EnterAndWait(samples + "/jpg");
+        QSignalSpy loaded(browser_, &ExplorerDialog::folderLoaded);
+        browser_->EnterFolder(samples + "/jpg");
+        WaitListed(loaded, "Canon_40D.jpg");
         Click("Canon_40D.jpg");
         QVERIFY(SizeLabel().endsWith("\nPixels"));
         QVERIFY(AnyLineContains(Lines(InfoList()), "Canon"));
