@@ -33,7 +33,7 @@ inline std::vector<std::uint8_t> PackCodes(int initialCodeSize, const std::vecto
     std::uint32_t accumulator = 0;
     int held = 0;
     for (int code : codes) {
-        accumulator |= static_cast<std::uint32_t>(code) << held;
+        accumulator |= (static_cast<std::uint32_t>(code) & ((1u << width) - 1)) << held;
         held += width;
         while (held >= 8) {
             out.push_back(static_cast<std::uint8_t>(accumulator));

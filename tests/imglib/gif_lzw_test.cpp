@@ -3,10 +3,14 @@
 // data that stops early. Indices 0..3 come out as the four fixture colours.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "gif_fixture.h"
+#include "imglib/gif_lzw_decoder.h"
+#include "imglib/gif_reader.h"
 #include "imglib/imglib.h"
+#include "support/corpus.h"
 
 using namespace giftest;
 
@@ -108,4 +112,89 @@ TEST(GifLzw, LargestInitialCodeSizeDecodes) {
     Decoded image = DecodeBytes(GifBuilder().Image(3, 1, 11, PackCodes(11, {2048, 3, 1, 2, 2049})).bytes());
     ASSERT_EQ(image.error, kImgOk);
     EXPECT_EQ(image.pixels, ColorsOf({3, 1, 2}, kFourColors));
+}
+
+namespace {
+
+// Image data as it stands in a file: the initial code size, then sub-blocks.
+std::vector<std::uint8_t> ImageData(int initialCodeSize, const std::vector<std::uint8_t>& packed) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(initialCodeSize)};
+    for (std::size_t at = 0; at < packed.size(); at += 255) {
+        std::size_t count = std::min<std::size_t>(255, packed.size() - at);
+        bytes.push_back(static_cast<std::uint8_t>(count));
+        bytes.insert(bytes.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
+                     packed.begin() + static_cast<std::ptrdiff_t>(at + count));
+    }
+    bytes.push_back(0);
+    return bytes;
+}
+
+// Decodes up to `limit` indices one at a time (the stack path only) or in rows of varying
+// width (the direct path where it applies); both must give the same indices.
+std::vector<std::uint8_t> DecodeData(const std::filesystem::path& path, std::size_t limit, bool inRows) {
+    GifReader reader(path.c_str());
+    std::uint8_t initialCodeSize = 0;
+    EXPECT_TRUE(reader.source.ReadByte(initialCodeSize));
+    GifLzwDecoder decoder(reader);
+    decoder.Init(initialCodeSize);
+    std::vector<std::uint8_t> out(limit, 0xEE);
+    std::size_t done = 0;
+    if (inRows) {
+        for (std::size_t row = 1; done < limit; row = row % 97 + 1) {
+            std::size_t want = std::min(row, limit - done);
+            std::size_t got = decoder.FillIndices(out.data() + done, want);
+            done += got;
+            if (got < want) break;
+        }
+    } else {
+        for (int index; done < limit && (index = decoder.NextIndex()) >= 0;) out[done++] = static_cast<std::uint8_t>(index);
+    }
+    out.resize(done);
+    return out;
+}
+
+void ExpectPathsAgree(const std::vector<std::uint8_t>& data, std::size_t limit, const std::string& what) {
+    testsupport::ScratchDir dir;
+    std::filesystem::path path = dir.Write("data.bin", data);
+    EXPECT_EQ(DecodeData(path, limit, true), DecodeData(path, limit, false)) << what;
+}
+
+}  // namespace
+
+TEST(GifLzw, DirectAndStackPathsAgree) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 200; ++round) {
+        int initialCodeSize = 2 + round % 7;
+        int clear = 1 << initialCodeSize;
+        // Mostly codes that are defined or next to be (well-formed, with KwKwK), sometimes a
+        // clear code, and in odd rounds garbage beyond the table as well.
+        std::vector<int> codes{clear};
+        int next = clear + 2;
+        bool fresh = true;
+        for (int i = 0; i < 3000; ++i) {
+            int code;
+            int pick = static_cast<int>(random() % 100);
+            if (pick == 0) {
+                code = clear;
+            } else if (round % 2 == 1 && pick < 4) {
+                code = static_cast<int>(random() % 4096);
+            } else {
+                code = static_cast<int>(random() % static_cast<unsigned>(fresh ? clear : next + 1));
+                if (code == clear || code == clear + 1) code = 0;
+            }
+            codes.push_back(code);
+            if (code == clear) {
+                next = clear + 2;
+                fresh = true;
+            } else if (fresh) {
+                fresh = false;
+            } else if (next < 4096) {
+                ++next;
+            }
+        }
+        codes.push_back(clear + 1);
+        // Garbage wider than the current code width is cut to it by the packer.
+        ExpectPathsAgree(ImageData(initialCodeSize, PackCodes(initialCodeSize, codes)), 50000,
+                         "round " + std::to_string(round));
+    }
 }
