@@ -322,6 +322,23 @@ private slots:
         QCOMPARE(preview->x() + preview->width() <= browser_->width(), true);
     }
 
+    // Entering a folder of 5,000 pictures returns at once; the listing arrives from the worker
+    // thread in full, and nothing is selected or loaded on the way.
+    void largeFolderIsListedWithoutBlocking() {
+        QTemporaryDir large;
+        for (int i = 0; i < 5000; ++i) {
+            QFile file(large.filePath(QString("picture%1.jpg").arg(i, 4, 10, QChar('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QSignalSpy loaded(browser_, &ExplorerDialog::folderLoaded);
+        browser_->EnterFolder(large.path());
+        QVERIFY(!IndexOf("picture4999.jpg").isValid());
+        WaitListed(loaded, "picture4999.jpg");
+        QCOMPARE(browser_->FolderModel()->rowCount(View()->rootIndex()), 5000);
+        QCOMPARE(SizeLabel(), QString("No Image"));
+        QVERIFY(dialog_->PreviewControl().Path().empty());
+    }
+
     // Real camera files, where the corpus is present.
     void cameraFilesFromCorpus() {
         REQUIRE_APP_CORPUS(samples, "exif-samples");

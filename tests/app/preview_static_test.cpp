@@ -92,6 +92,7 @@ private slots:
         CPreviewStatic preview;
         SizeBox(preview, 200, 100);
         QVERIFY(preview.ShowFile(folder_.filePath("blue.png").toStdString()));
+        QVERIFY(!QApplication::overrideCursor());  // the wait cursor is down again
         QCOMPARE(preview.PictureWidth(), 40);
         QCOMPARE(preview.PictureHeight(), 30);
         QCOMPARE(preview.ShownPicture().Width(), 133);
