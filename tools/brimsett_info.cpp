@@ -3,7 +3,7 @@
 //
 //   brimsett-info [--keys] FILE...      the Exif/TIFF lines, in list order, one per line
 //   brimsett-info --decode [--fit WxH] FILE...
-//                                       "W x H" of the decoded (or fitted) picture, or "error N"
+//                                       "WxH" of the decoded (or fitted) picture, or "error N"
 //   brimsett-info [--ppm] --fit WxH FILE...
 //   brimsett-info --ppm FILE...         the decoded (or fitted) picture as binary PPM
 //
@@ -107,7 +107,7 @@ bool PrintDecode(const std::string& path, const Options& options) {
         std::printf("error %d\n", static_cast<int>(picture.code));
         return false;
     }
-    std::printf("%d x %d\n", static_cast<int>(picture.width), static_cast<int>(picture.height));
+    std::printf("%dx%d\n", static_cast<int>(picture.width), static_cast<int>(picture.height));
     return true;
 }
 

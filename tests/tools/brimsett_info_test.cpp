@@ -165,7 +165,7 @@ TEST_F(BrimsettInfo, DecodeAndPpmReportWhatTheLibraryDecodes) {
         EXPECT_EQ(ppm.status, 1);
         return;
     }
-    EXPECT_EQ(decode.out, "4 x 2\n");
+    EXPECT_EQ(decode.out, "4x2\n");
     EXPECT_EQ(decode.status, 0);
     const std::string header = "P6\n4 2\n255\n";
     ASSERT_EQ(ppm.out.size(), header.size() + library.pixels.size());
@@ -174,7 +174,7 @@ TEST_F(BrimsettInfo, DecodeAndPpmReportWhatTheLibraryDecodes) {
     EXPECT_EQ(ppm.status, 0);
 
     const auto fitted = RunTool({"--decode", "--fit", "2x2", path});
-    EXPECT_EQ(fitted.out, "2 x 1\n");
+    EXPECT_EQ(fitted.out, "2x1\n");
     const auto fittedPpm = RunTool({"--fit", "8x8", path});
     EXPECT_EQ(fittedPpm.out.substr(0, 11), "P6\n8 4\n255\n");
     EXPECT_EQ(fittedPpm.out.size(), 11u + 8 * 4 * 3);
