@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "app/about_dlg.h"
 #include "app/control_ids.h"
 #include "app/dialog_template.h"
 #include "app/list_box.h"
@@ -138,6 +139,32 @@ private slots:
         QCOMPARE(browser_->FileTypeCombo()->currentIndex(), 0);
         QCOMPARE(SizeLabel(), QString("No Image"));
         QVERIFY(PreviewCheck()->isChecked());
+    }
+
+    // Sizes come from the template in dialog units of its 8-point font; the browser's own
+    // controls need more height than the template's area offers, so the controls below the
+    // area move down together, and those right of it move right together.
+    void templateControlsAtTheirPlaces() {
+        const DialogUnits units(dialog_->font());
+        QCOMPARE(dialog_->font().pointSize(), 8);
+        QCOMPARE(dialog_->GetDlgItem(kIdPreviewBox)->size(), units.Rect(0, 0, 117, 101).size());
+        QCOMPARE(dialog_->GetDlgItem(kIdInfoList)->size(), units.Rect(0, 0, 396, 99).size());
+        QCOMPARE(dialog_->GetDlgItem(kIdHelpButton)->size(), units.Rect(0, 0, 30, 12).size());
+        const QPoint shiftRight = dialog_->GetDlgItem(kIdPreviewBox)->pos() - QPoint(units.X(280), units.Y(18));
+        QCOMPARE(dialog_->GetDlgItem(kIdPreviewCheck)->pos(), QPoint(units.X(282), units.Y(2)) + shiftRight);
+        QCOMPARE(dialog_->GetDlgItem(kIdHelpButton)->pos(), QPoint(units.X(371), units.Y(2)) + shiftRight);
+        QCOMPARE(shiftRight.y(), 0);
+        const QPoint shiftDown = dialog_->GetDlgItem(kIdInfoList)->pos() - QPoint(units.X(2), units.Y(122));
+        QCOMPARE(shiftDown.x(), 0);
+        QCOMPARE(browser_->size(), QSize(units.X(401), units.Y(242)) + QSize(shiftRight.x(), shiftDown.y()));
+
+        CAboutDlg about;
+        const DialogUnits aboutUnits(about.font());
+        QCOMPARE(about.size(), QSize(aboutUnits.X(287), aboutUnits.Y(117)));
+        const QList<QLabel*> texts = about.findChildren<QLabel*>();
+        QCOMPARE(texts.size(), 7);
+        QCOMPARE(texts[0]->geometry(), aboutUnits.Rect(5, 49, 274, 28));
+        QCOMPARE(texts[6]->geometry(), aboutUnits.Rect(2, 103, 262, 10));
     }
 
     void nameRowCancelAndOpenHiddenTypeRowMovedUp() {
