@@ -13,9 +13,17 @@
 
 namespace {
 
+// The file's length, or 0 when it is not a regular file whose length is known.
 std::uint64_t FileSize(const char* fileName) {
     struct stat info {};
-    return stat(fileName, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (stat(fileName, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+// Fewer bytes of pixel data than this cannot fill every scanline: a packet yields at most
+// 63 bytes and takes at least one, and no run reaches into the next scanline.
+std::uint64_t MinimumPixelBytes(const PcxHeader& header) {
+    return std::uint64_t{header.Height()} * ((header.ScanlineBytes() + 62) / 63);
 }
 
 // How the merged planes of a row become RGB bytes.
@@ -84,8 +92,12 @@ MemHandle ImgReadPcx(const char* fileName, std::uint32_t* width, std::uint32_t* 
         *width = header.Width();
         *height = header.Height();
 
-        const PcxPalette palette = LoadPcxPalette(file, FileSize(fileName), header);
-        if (*width == 0 || *height == 0) return ctx.Fail(kImgNoMemory);
+        const std::uint64_t fileSize = FileSize(fileName);
+        const PcxPalette palette = LoadPcxPalette(file, fileSize, header);
+        if (*width == 0 || *height == 0 || !ImageBytesFit(*width, *height, 3, nullptr))
+            return ctx.Fail(kImgNoMemory);
+        // A truncated file is refused before a large buffer is allocated for it.
+        if (fileSize != 0 && fileSize - kPcxHeaderSize < MinimumPixelBytes(header)) return ctx.Fail(kImgBadPcx);
         MemOwner block(AllocImageBlock(ctx, *width, *height));
         if (!block.get()) return nullptr;
         MemLockGuard rgb(block.get());
