@@ -148,12 +148,25 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+// djpeg's pictures run to tens of megabytes: read them in one go, not byte by byte.
+Bytes ReadLargeFile(const fs::path& path) {
+    Bytes bytes;
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    std::FILE* file = error ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    bytes.resize(size);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
+}
+
 // djpeg's exit status (0 clean, 2 warnings, 1 failure) and its picture.
 int DecodeWithDjpeg(const fs::path& jpeg, const fs::path& output, std::optional<RgbPicture>& picture) {
     const std::string command = "djpeg -pnm -outfile " + ShellQuoted(output.string()) + " " +
                                 ShellQuoted(jpeg.string()) + " 2>/dev/null";
     const int status = std::system(command.c_str());
-    picture = testsupport::ParsePnm(testsupport::ReadWholeFile(output));
+    picture = testsupport::ParsePnm(ReadLargeFile(output));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Reference pictures in the netpbm formats (what djpeg writes and what libtiff's test
 // images come with), read into RGB for pixel comparisons.
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,11 +52,12 @@ inline std::optional<RgbPicture> ParsePnm(const std::vector<unsigned char>& byte
     const std::size_t packedRow = (picture.width + 7) / 8;
     const std::size_t needed = kind == '6' ? pixels * 3 : kind == '5' ? pixels : packedRow * picture.height;
     if (bytes.size() < at + needed) return std::nullopt;
+    if (kind == '6') {
+        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at + needed), picture.rgb.begin());
+        return picture;
+    }
     for (std::size_t i = 0; i < pixels; ++i) {
-        if (kind == '6') {
-            for (int c = 0; c < 3; ++c) picture.rgb[i * 3 + c] = bytes[at + i * 3 + c];
-            continue;
-        }
         std::uint8_t value = 0;
         if (kind == '5') {
             value = bytes[at + i];
