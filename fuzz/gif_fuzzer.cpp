@@ -21,11 +21,7 @@ const std::string& ScratchPath() {
     return path;
 }
 
-void RemoveScratch() { std::remove(ScratchPath().c_str()); }
-
 bool WriteInput(const std::uint8_t* data, std::size_t size) {
-    static const bool cleanupRegistered = std::atexit(RemoveScratch) == 0;
-    (void)cleanupRegistered;
     std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
     if (!file) return false;
     bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
@@ -75,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MemUnlock(block);
         MemFree(block);
     }
+    std::remove(ScratchPath().c_str());  // nothing stays behind when the run ends
     // Every block the read allocated for itself must be gone again.
     if (MemLiveBlocks() != blocksBefore) std::abort();
     return 0;
