@@ -95,31 +95,37 @@ struct TiffFixture {
         [](std::uint32_t x, std::uint32_t y, std::uint32_t c) { return static_cast<std::uint8_t>(y * 64 + x * 8 + c); };
 };
 
-fs::path WriteTiff(const fs::path& path, const TiffFixture& f) {
+// One directory per fixture, in order.
+fs::path WriteTiffPages(const fs::path& path, const std::vector<TiffFixture>& pages) {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     EXPECT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, f.width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, f.height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, f.samples);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, f.compression);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, f.rowsPerStrip);
-    if (f.orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, f.orientation);
-    if (f.samples == 4) {
-        std::uint16_t extra = f.extraSample;
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
-    }
-    std::vector<std::uint8_t> row(std::size_t{f.width} * f.samples);
-    for (std::uint32_t y = 0; y < f.height; ++y) {
-        for (std::uint32_t x = 0; x < f.width; ++x)
-            for (std::uint32_t c = 0; c < f.samples; ++c) row[x * f.samples + c] = f.sample(x, y, c);
-        EXPECT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+    for (const TiffFixture& f : pages) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, f.width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, f.height);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, f.samples);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, f.compression);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, f.rowsPerStrip);
+        if (f.orientation) TIFFSetField(tiff, TIFFTAG_ORIENTATION, f.orientation);
+        if (f.samples == 4) {
+            std::uint16_t extra = f.extraSample;
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        }
+        std::vector<std::uint8_t> row(std::size_t{f.width} * f.samples);
+        for (std::uint32_t y = 0; y < f.height; ++y) {
+            for (std::uint32_t x = 0; x < f.width; ++x)
+                for (std::uint32_t c = 0; c < f.samples; ++c) row[x * f.samples + c] = f.sample(x, y, c);
+            EXPECT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+        }
+        EXPECT_EQ(TIFFWriteDirectory(tiff), 1);
     }
     TIFFClose(tiff);
     return path;
 }
+
+fs::path WriteTiff(const fs::path& path, const TiffFixture& fixture) { return WriteTiffPages(path, {fixture}); }
 
 // Where the value of `tag` sits in a little-endian classic TIFF's first directory.
 std::size_t TagValueAt(const Bytes& tiff, std::uint16_t tag) {
@@ -178,6 +184,7 @@ TEST(TiffReader, CorpusMatchesLibtiffsOwnConversion) {
 // The kinds of TIFF a camera-picture browser meets, by name: each decodes at its size.
 TEST(TiffReader, DecodesEveryKindLibtiffConverts) {
     REQUIRE_CORPUS(dir, "libtiff-test-images");
+    const fs::path cmyk = dir.parent_path() / "kimageformats-pcx/write-format-sources/cmyk8.tif";
     const struct {
         const char* file;
         std::int32_t error;
@@ -201,6 +208,7 @@ TEST(TiffReader, DecodesEveryKindLibtiffConverts) {
         {"test_ifd_loop_to_self.tif", 0, 20, 20},
         {"webp_lossless_rgba_alpha_fully_opaque.tif", 0, 20, 20},
         {"test_float64_predictor2_le_lzw.tif", kImgBadTiff, 0, 0},  // floating-point samples
+        {cmyk.c_str(), 0, 96, 96},                                   // CMYK (an absolute path)
     };
     CapturedDiagnostics quiet;
     for (const auto& c : cases) {
@@ -249,6 +257,19 @@ TEST(TiffReader, RowsComeTopDownAtEveryHeight) {
                     ASSERT_EQ(result.picture.rgb[(std::size_t{y} * size.width + x) * 3 + c], fixture.sample(x, y, c))
                         << "x " << x << " y " << y << " c " << c;
     }
+}
+
+TEST(TiffReader, TwoImagesGiveTheFirst) {
+    testsupport::ScratchDir scratch;
+    TiffFixture first, second;
+    second.width = 9;
+    second.height = 6;
+    second.sample = [](std::uint32_t, std::uint32_t, std::uint32_t) -> std::uint8_t { return 250; };
+    const TiffResult result = ReadTiff(WriteTiffPages(scratch.path() / "two.tif", {first, second}));
+    ASSERT_TRUE(result.returned);
+    EXPECT_EQ(result.picture.width, first.width);
+    EXPECT_EQ(result.picture.height, first.height);
+    EXPECT_EQ(result.picture.rgb[3 * 4 * 2 + 3], first.sample(1, 2, 0));
 }
 
 // The Orientation tag is libtiff's business; the result is its bottom-up raster turned over.
