@@ -19,8 +19,9 @@ constexpr std::uint32_t OFN_ENABLESIZING = 0x00800000;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
-// The size of the buffers the path queries fill, terminating NUL included.
-constexpr int kMaxPath = 260;
+// The size of the buffers the path queries fill, terminating NUL included. Linux paths run
+// to PATH_MAX, far past the classic 260, and a deep folder must still preview.
+constexpr int kMaxPath = 4096;
 
 struct OpenFileName {
     std::uint32_t Flags = 0;

@@ -110,15 +110,19 @@ private slots:
         WriteFile(folder_.filePath("album/inner.bmp"), SolidPicture(10, 10, Qt::green, "BMP"));
     }
 
-    void init() {
-        QDir::setCurrent(folder_.path());
+    void init() { OpenBrowserIn(folder_.path(), "camera.jpg"); }
+
+    // Opens the browser in `path`, as the program does in its current folder.
+    void OpenBrowserIn(const QString& path, const QString& expectedFile) {
+        dialog_.reset();
+        QDir::setCurrent(path);
         dialog_ = std::make_unique<CPrevFileDlg>(true, "", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                                                  kBrowserFilterText, nullptr, kBrowserTitle);
         browser_ = dialog_->Create();
         QSignalSpy loaded(browser_, &ExplorerDialog::folderLoaded);
         browser_->show();
         QVERIFY(QTest::qWaitForWindowExposed(browser_));
-        WaitListed(loaded, "camera.jpg");
+        WaitListed(loaded, expectedFile);
     }
 
     void cleanup() {
@@ -228,6 +232,19 @@ private slots:
         QCOMPARE(dialog_->PreviewControl().ShownPicture().Width(), 65);
         QCOMPARE(dialog_->PreviewControl().ShownPicture().Height(), 72);
         QCOMPARE(Lines(InfoList()), before);
+    }
+
+    void pathLongerThanClassicLimitStillPreviews() {
+        QTemporaryDir other;
+        const QString deep = other.filePath(QString(120, 'd') + "/" + QString(120, 'e') + "/" + QString(40, 'f'));
+        QVERIFY(QDir().mkpath(deep));
+        WriteFile(deep + "/deep.jpg", CameraJpeg(64, 48));
+        QVERIFY((deep + "/deep.jpg").size() > 260);
+        OpenBrowserIn(deep, "deep.jpg");
+        Click("deep.jpg");
+        QCOMPARE(SizeLabel(), QString("64 x 48\nPixels"));
+        QVERIFY(AnyLineContains(Lines(InfoList()), "for Main Image"));
+        cleanup();  // close the browser before its folder goes away
     }
 
     void thousandByOnePicture() {
