@@ -9,17 +9,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_reporter.h"
 #include "exif/exif_files.h"
 #include "exif/info_list.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace benchsupport;
 
 void BM_ReadExifInfo(benchmark::State& state, std::string path) {
     std::size_t lines = 0;
@@ -56,29 +58,12 @@ void BM_Exiv2(benchmark::State& state, std::string path) {
     state.counters["text_bytes"] = static_cast<double>(bytes);
 }
 
-// Prints as usual and keeps the fastest repetition of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double& best = fastest_[run.run_name.function_name];
-            const double time = run.GetAdjustedCPUTime();
-            if (best == 0 || time < best) best = time;
-        }
-    }
-    // exiv2's time over ours: how many times faster ours is. 0 when either is missing.
-    double SpeedUp(const std::string& ours, const std::string& peer) const {
-        const auto a = fastest_.find(ours);
-        const auto b = fastest_.find(peer);
-        if (a == fastest_.end() || b == fastest_.end() || a->second == 0) return 0;
-        return b->second / a->second;
-    }
-
-private:
-    std::map<std::string, double> fastest_;
-};
+// exiv2's time over ours: how many times faster ours is. 0 when either is missing.
+double SpeedUp(const RatioReporter& reporter, const std::string& ours, const std::string& peer) {
+    const std::optional<double> a = reporter.Fastest(ours), b = reporter.Fastest(peer);
+    if (!a || !b || *a == 0) return 0;
+    return *b / *a;
+}
 
 std::vector<fs::path> CameraFiles(const fs::path& samples) {
     std::vector<fs::path> files;
@@ -121,13 +106,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Exiv2/" + name).c_str(), BM_Exiv2, file.string())
             ->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(3);
     }
-    RatioReporter reporter;
+    RatioReporter reporter(Clock::kCpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double slowest = 0;
     std::size_t measured = 0;
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
-        const double speedUp = reporter.SpeedUp("ReadExifInfo/" + name, "Exiv2/" + name);
+        const double speedUp = SpeedUp(reporter, "ReadExifInfo/" + name, "Exiv2/" + name);
         if (speedUp == 0) continue;
         std::printf("ratio exiv2 / ReadExifInfo %-40s = %6.1f\n", name.c_str(), speedUp);
         slowest = measured++ == 0 ? speedUp : std::min(slowest, speedUp);

@@ -5,40 +5,31 @@
 // too. The closing lines give ours / giflib as ratios of the fastest repetition of each.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_reporter.h"
+#include "bench/support/scratch_pictures.h"
+#include "bench/support/timing.h"
 #include "imglib/imglib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace benchsupport;
 
 // max-codes.gif (initial code size 11) is left out: giflib refuses it.
 const char* const kSuitePictures[] = {"gif-test-suite/255-codes.gif", "gif-test-suite/large-codes.gif",
                                       "gif-test-suite/4095-codes.gif", "gif-test-suite/max-width.gif"};
 const char* const kCameraPictures[] = {"exif-samples/jpg/Canon_PowerShot_S40.jpg", "exif-samples/jpg/Nikon_D70.jpg",
                                        "exif-samples/jpg/Pentax_K10D.jpg", "exif-samples/jpg/Panasonic_DMC-FZ30.jpg"};
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted(1, '\'');
-    for (char c : path.string()) {
-        if (c == '\'')
-            quoted.append("'\\''");
-        else
-            quoted.push_back(c);
-    }
-    quoted.push_back('\'');
-    return quoted;
-}
 
 // Four camera pictures at 2048 x 1536, one frame each, 256 colours.
 bool MakeAnimatedGif(const fs::path& target) {
@@ -49,8 +40,7 @@ bool MakeAnimatedGif(const fs::path& target) {
     }
     command.append(" -strip -resize '2048x1536!' ");
     command.append(Quoted(target));
-    command.append(" 2>/dev/null");
-    return std::system(command.c_str()) == 0 && fs::exists(target);
+    return MakeWithShell(command, target);
 }
 
 struct RgbImage {
@@ -168,28 +158,13 @@ bool SameOutput(const fs::path& path, RgbImage& ours) {
            ours.pixels == first.pixels;
 }
 
-// Prints as usual and keeps the fastest repetition of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double& best = fastest_[run.run_name.function_name];
-            double time = run.GetAdjustedRealTime();
-            if (best == 0 || time < best) best = time;
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& peer) const {
-        auto a = fastest_.find(ours), b = fastest_.find(peer);
-        if (a == fastest_.end() || b == fastest_.end() || a->second == 0) return;
-        std::printf("ratio %s / %s = %.3f (giflib takes %.2fx as long)\n", ours.c_str(), peer.c_str(),
-                    a->second / b->second, b->second / a->second);
-    }
-
-private:
-    std::map<std::string, double> fastest_;
-};
+// "ratio ours / giflib", and how many times as long giflib takes; nothing when either is
+// missing or ours took no time.
+void PrintRatio(const RatioReporter& reporter, const std::string& ours, const std::string& peer) {
+    const std::optional<double> a = reporter.Fastest(ours), b = reporter.Fastest(peer);
+    if (!a || !b || *a == 0) return;
+    std::printf("ratio %s / %s = %.3f (giflib takes %.2fx as long)\n", ours.c_str(), peer.c_str(), *a / *b, *b / *a);
+}
 
 }  // namespace
 
@@ -200,24 +175,21 @@ int main(int argc, char** argv) {
         fs::path path = fs::path(BRIMSETT_CORPUS_DIR) / picture;
         if (fs::exists(path)) pictures.emplace_back(path.stem().string(), path);
     }
-    char folderTemplate[] = "/tmp/gif_bench.XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    fs::path folder = folderTemplate;
-    fs::path animated = folder / "animated.gif";
+    const ScratchFolder folder("gif_bench");
+    if (!folder.Made()) return 1;
+    fs::path animated = folder.Path() / "animated.gif";
     if (MakeAnimatedGif(animated))
         pictures.emplace_back("animated", animated);
     else
         std::printf("gif_bench: cannot make the animated GIF from the corpus camera pictures\n");
     if (pictures.empty()) {
         std::printf("gif_bench: corpus pictures are absent; nothing to measure\n");
-        fs::remove_all(folder);
         return 0;
     }
     for (const auto& [name, path] : pictures) {
         RgbImage ours;
         if (!SameOutput(path, ours)) {
             std::printf("gif_bench: the readers disagree on %s\n", path.c_str());
-            fs::remove_all(folder);
             return 1;
         }
         std::printf("gif_bench: %s %d x %d, %ju bytes\n", name.c_str(), ours.width, ours.height,
@@ -228,17 +200,15 @@ int main(int argc, char** argv) {
         for (const auto& [label, body] : readers) {
             std::string benchmarkName = label;
             benchmarkName.append(name);
-            benchmark::RegisterBenchmark(benchmarkName.c_str(), body, path)
-                ->Unit(benchmark::kMicrosecond)->Repetitions(5)->UseRealTime();
+            RegisterTimed(benchmarkName, {Clock::kWall, benchmark::kMicrosecond, 5}, body, path);
         }
     }
-    RatioReporter reporter;
+    RatioReporter reporter(Clock::kWall);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& picture : pictures) {
-        reporter.PrintRatio("ImgReadGif/" + picture.first, "GiflibSlurp/" + picture.first);
-        reporter.PrintRatio("ImgReadGif/" + picture.first, "GiflibFirstFrame/" + picture.first);
+        PrintRatio(reporter, "ImgReadGif/" + picture.first, "GiflibSlurp/" + picture.first);
+        PrintRatio(reporter, "ImgReadGif/" + picture.first, "GiflibFirstFrame/" + picture.first);
     }
     benchmark::Shutdown();
-    fs::remove_all(folder);
     return 0;
 }

@@ -15,25 +15,21 @@
 
 #include <jpeglib.h>
 
+#include "bench/support/imglib_read.h"
+#include "bench/support/ratio_reporter.h"
+#include "bench/support/scratch_pictures.h"
+#include "bench/support/timing.h"
 #include "imglib/imglib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// 4032 x 3024, the corpus's largest camera picture.
-const char* const kSourcePicture = "exif-samples/jpg/tests/42_IndexError.jpg";
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using namespace benchsupport;
 
 bool MakeJpeg(const fs::path& source, const fs::path& target, const std::string& cjpegOptions) {
     const std::string command = "djpeg " + Quoted(source) + " | cjpeg -quality 90 " + cjpegOptions +
-                                " -outfile " + Quoted(target) + " 2>/dev/null";
-    return std::system(command.c_str()) == 0 && fs::exists(target) && fs::file_size(target) > 0;
+                                " -outfile " + Quoted(target);
+    return MakeWithShell(command, target) && fs::file_size(target) > 0;
 }
 
 // ---- The peer: libjpeg-turbo straight into one malloc'd picture, default parameters ----
@@ -69,16 +65,6 @@ PlainPicture LibjpegRead(const fs::path& path) {
 
 // ---- Benchmarks -----------------------------------------------------------------------
 
-void BM_ImgReadJpeg(benchmark::State& state, fs::path path) {
-    for (auto _ : state) {
-        std::uint32_t width = 0, height = 0;
-        MemHandle block = ImgReadJpeg(path.c_str(), &width, &height);
-        if (!block) state.SkipWithError("ImgReadJpeg failed");
-        benchmark::DoNotOptimize(block);
-        MemFree(block);
-    }
-}
-
 void BM_LibjpegRead(benchmark::State& state, fs::path path) {
     for (auto _ : state) {
         PlainPicture picture = LibjpegRead(path);
@@ -93,82 +79,36 @@ bool SameOutput(const fs::path& path) {
     std::uint32_t width = 0, height = 0;
     MemHandle block = ImgReadJpeg(path.c_str(), &width, &height);
     PlainPicture theirs = LibjpegRead(path);
-    bool same = block && theirs.pixels && MemSize(block) == theirs.size;
-    if (same) {
-        same = std::equal(theirs.pixels, theirs.pixels + theirs.size, static_cast<const unsigned char*>(MemLock(block)));
-        MemUnlock(block);
-    }
+    const bool same = block && theirs.pixels && MemSize(block) == theirs.size && BlockHolds(block, theirs.pixels);
     MemFree(block);
     std::free(theirs.pixels);
     return same;
 }
 
-// Prints as usual and keeps the fastest repetition of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double& best = fastest_[run.run_name.function_name];
-            const double time = run.GetAdjustedCPUTime();
-            if (best == 0 || time < best) best = time;
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& peer) const {
-        auto a = fastest_.find(ours), b = fastest_.find(peer);
-        if (a == fastest_.end() || b == fastest_.end() || b->second == 0) return;
-        std::printf("ratio %s / %s = %.3f\n", ours.c_str(), peer.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> fastest_;
-};
-
-// Repetitions of ours and of the peer run in random order, so that a busy spell of the
-// shared machine does not fall on one side only; arguments given on the command line win.
-std::vector<char*> WithInterleaving(int argc, char** argv) {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> arguments{argv[0], interleave};
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments = WithInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    const fs::path source = fs::path(BRIMSETT_CORPUS_DIR) / kSourcePicture;
-    if (!fs::exists(source)) {
-        std::printf("jpeg_bench: corpus picture %s is absent; nothing to measure\n", source.c_str());
-        return 0;
-    }
-    char folderTemplate[] = "/tmp/jpeg_bench.XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    const fs::path folder = folderTemplate;
+    InitializeInterleaved(argc, argv);
+    if (!HaveCameraPicture("jpeg_bench")) return 0;
+    const ScratchFolder folder("jpeg_bench");
+    if (!folder.Made()) return 1;
     const std::vector<std::pair<std::string, std::string>> variants{{"baseline", "-optimize"},
                                                                     {"progressive", "-progressive"}};
+    const Timing timing{Clock::kCpu, benchmark::kMillisecond, 10};
+    std::vector<std::pair<std::string, std::string>> comparisons;
     for (const auto& [name, options] : variants) {
-        const fs::path jpeg = folder / (name + ".jpg");
-        if (!MakeJpeg(source, jpeg, options) || !SameOutput(jpeg)) {
+        const fs::path jpeg = folder.Path() / (name + ".jpg");
+        if (!MakeJpeg(CameraPicture(), jpeg, options) || !SameOutput(jpeg)) {
             std::printf("jpeg_bench: cannot make %s, or the readers disagree on it\n", jpeg.c_str());
-            fs::remove_all(folder);
             return 1;
         }
         std::printf("jpeg_bench: %s %s, %ju bytes\n", name.c_str(), jpeg.c_str(),
                     static_cast<std::uintmax_t>(fs::file_size(jpeg)));
-        benchmark::RegisterBenchmark(("ImgReadJpeg/" + name).c_str(), BM_ImgReadJpeg, jpeg)
-            ->Unit(benchmark::kMillisecond)->Repetitions(10);
-        benchmark::RegisterBenchmark(("LibjpegRead/" + name).c_str(), BM_LibjpegRead, jpeg)
-            ->Unit(benchmark::kMillisecond)->Repetitions(10);
+        RegisterTimed("ImgReadJpeg/" + name, timing, BM_ImgRead, &ImgReadJpeg, "ImgReadJpeg failed", jpeg);
+        RegisterTimed("LibjpegRead/" + name, timing, BM_LibjpegRead, jpeg);
+        comparisons.emplace_back("ImgReadJpeg/" + name, "LibjpegRead/" + name);
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& variant : variants)
-        reporter.PrintRatio("ImgReadJpeg/" + variant.first, "LibjpegRead/" + variant.first);
+    RunAndPrintRatios(timing.clock, comparisons);
     benchmark::Shutdown();
-    fs::remove_all(folder);
     return 0;
 }

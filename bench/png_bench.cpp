@@ -4,7 +4,6 @@
 // time: the machine is shared, so wall time measures the neighbours as much as the read.
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -12,30 +11,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/imglib_read.h"
+#include "bench/support/ratio_reporter.h"
+#include "bench/support/scratch_pictures.h"
+#include "bench/support/timing.h"
 #include "imglib/imglib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace benchsupport;
 
-// 4032 x 3024, the corpus's largest camera picture.
-const char* const kSourcePicture = "exif-samples/jpg/tests/42_IndexError.jpg";
 constexpr double kScreenGamma = 2.2;
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 bool MakePng(const fs::path& source, const fs::path& target, bool interlaced) {
     std::string command = "convert " + Quoted(source) + " -strip -type TrueColor -depth 8 " +
-                          (interlaced ? "-interlace PNG " : "") + Quoted(target) + " 2>/dev/null";
-    return std::system(command.c_str()) == 0 && fs::exists(target);
+                          (interlaced ? "-interlace PNG " : "") + Quoted(target);
+    return MakeWithShell(command, target);
 }
 
 // ---- The peer: libpng driven the way its manual shows, with the reader's transformations ----
@@ -132,70 +127,35 @@ bool SameOutput(const fs::path& path) {
     std::uint32_t width = 0, height = 0;
     MemHandle block = OursRead(path, width, height);
     png_bytep theirs = LibpngRead(path);
-    bool same = block && theirs && MemSize(block) == std::size_t{width} * height * 3;
-    if (same) {
-        same = std::equal(theirs, theirs + MemSize(block), static_cast<const png_byte*>(MemLock(block)));
-        MemUnlock(block);
-    }
+    const bool same = block && theirs && MemSize(block) == std::size_t{width} * height * 3 && BlockHolds(block, theirs);
     MemFree(block);
     std::free(theirs);
     return same;
 }
 
-// Prints as usual and keeps the fastest repetition of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double& best = fastest_[run.run_name.function_name];
-            double time = run.GetAdjustedCPUTime();
-            if (best == 0 || time < best) best = time;
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& peer) const {
-        auto a = fastest_.find(ours), b = fastest_.find(peer);
-        if (a == fastest_.end() || b == fastest_.end() || b->second == 0) return;
-        std::printf("ratio %s / %s = %.3f\n", ours.c_str(), peer.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> fastest_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    fs::path source = fs::path(BRIMSETT_CORPUS_DIR) / kSourcePicture;
-    if (!fs::exists(source)) {
-        std::printf("png_bench: corpus picture %s is absent; nothing to measure\n", source.c_str());
-        return 0;
-    }
-    char folderTemplate[] = "/tmp/png_bench.XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    fs::path folder = folderTemplate;
+    if (!HaveCameraPicture("png_bench")) return 0;
+    const ScratchFolder folder("png_bench");
+    if (!folder.Made()) return 1;
     const std::vector<std::pair<std::string, bool>> variants{{"plain", false}, {"adam7", true}};
+    const Timing timing{Clock::kCpu, benchmark::kMillisecond, 5};
+    std::vector<std::pair<std::string, std::string>> comparisons;
     for (const auto& [name, interlaced] : variants) {
-        fs::path png = folder / (name + ".png");
-        if (!MakePng(source, png, interlaced) || !SameOutput(png)) {
+        fs::path png = folder.Path() / (name + ".png");
+        if (!MakePng(CameraPicture(), png, interlaced) || !SameOutput(png)) {
             std::printf("png_bench: cannot make %s, or the readers disagree on it\n", png.c_str());
-            fs::remove_all(folder);
             return 1;
         }
         std::printf("png_bench: %s %s, %ju bytes\n", name.c_str(), png.c_str(),
                     static_cast<std::uintmax_t>(fs::file_size(png)));
-        benchmark::RegisterBenchmark(("ImgReadPng/" + name).c_str(), BM_ImgReadPng, png)
-            ->Unit(benchmark::kMillisecond)->Repetitions(5);
-        benchmark::RegisterBenchmark(("LibpngRead/" + name).c_str(), BM_LibpngRead, png)
-            ->Unit(benchmark::kMillisecond)->Repetitions(5);
+        RegisterTimed("ImgReadPng/" + name, timing, BM_ImgReadPng, png);
+        RegisterTimed("LibpngRead/" + name, timing, BM_LibpngRead, png);
+        comparisons.emplace_back("ImgReadPng/" + name, "LibpngRead/" + name);
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& variant : variants)
-        reporter.PrintRatio("ImgReadPng/" + variant.first, "LibpngRead/" + variant.first);
+    RunAndPrintRatios(timing.clock, comparisons);
     benchmark::Shutdown();
-    fs::remove_all(folder);
     return 0;
 }

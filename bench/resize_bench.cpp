@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/ratio_reporter.h"
+#include "bench/support/timing.h"
 #include "imglib/imglib.h"
 #include "platform/raster.h"
 
@@ -44,6 +45,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
+
+using namespace benchsupport;
 
 constexpr int kSourceWidth = 6000, kSourceHeight = 4000;  // 24 megapixels, 3:2
 
@@ -139,49 +142,23 @@ void BM_PlainCopy(benchmark::State& state) {
     PerPixel(state, static_cast<std::size_t>(kPictureWidth) * kPictureHeight, 0);
 }
 
-// Prints as usual and keeps the fastest repetition of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double& best = fastest_[run.run_name.function_name];
-            const double time = run.GetAdjustedCPUTime();
-            if (best == 0 || time < best) best = time;
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& peer) const {
-        auto a = fastest_.find(ours), b = fastest_.find(peer);
-        if (a == fastest_.end() || b == fastest_.end() || b->second == 0) return;
-        std::printf("ratio %s / %s = %.3f\n", ours.c_str(), peer.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> fastest_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::pair<int, int> boxes[] = {{175, 117}, {1920, 1080}};  // 3:2 fitted into 175 x 165; full HD
+    const Timing timing{Clock::kCpu, benchmark::kMicrosecond, 5};
+    std::vector<std::pair<std::string, std::string>> comparisons;
     for (auto [w, h] : boxes) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        benchmark::RegisterBenchmark(("ImgResizeRgb/" + size).c_str(), BM_ImgResizeRgb, w, h)
-            ->Unit(benchmark::kMicrosecond)->Repetitions(5);
-        benchmark::RegisterBenchmark(("PlainResize/" + size).c_str(), BM_PlainResize, w, h)
-            ->Unit(benchmark::kMicrosecond)->Repetitions(5);
+        RegisterTimed("ImgResizeRgb/" + size, timing, BM_ImgResizeRgb, w, h);
+        RegisterTimed("PlainResize/" + size, timing, BM_PlainResize, w, h);
+        comparisons.emplace_back("ImgResizeRgb/" + size, "PlainResize/" + size);
     }
-    benchmark::RegisterBenchmark("ImgDrawRgb/175x117", BM_ImgDrawRgb)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-    benchmark::RegisterBenchmark("PlainCopy/175x117", BM_PlainCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (auto [w, h] : boxes) {
-        const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        reporter.PrintRatio("ImgResizeRgb/" + size, "PlainResize/" + size);
-    }
-    reporter.PrintRatio("ImgDrawRgb/175x117", "PlainCopy/175x117");
+    RegisterTimed("ImgDrawRgb/175x117", timing, BM_ImgDrawRgb);
+    RegisterTimed("PlainCopy/175x117", timing, BM_PlainCopy);
+    comparisons.emplace_back("ImgDrawRgb/175x117", "PlainCopy/175x117");
+    RunAndPrintRatios(timing.clock, comparisons);
     benchmark::Shutdown();
     return 0;
 }

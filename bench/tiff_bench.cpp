@@ -4,36 +4,30 @@
 // fastest repetition of each, in CPU time: the machine is shared, so wall time measures the
 // neighbours too.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <tiffio.h>
 
+#include "bench/support/imglib_read.h"
+#include "bench/support/ratio_reporter.h"
+#include "bench/support/scratch_pictures.h"
+#include "bench/support/timing.h"
 #include "imglib/imglib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// 4032 x 3024, the corpus's largest camera picture.
-const char* const kSourcePicture = "exif-samples/jpg/tests/42_IndexError.jpg";
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using namespace benchsupport;
 
 bool MakeTiff(const fs::path& source, const fs::path& target, const std::string& compression) {
     const std::string command = "convert " + Quoted(source) + " -strip -type TrueColor -depth 8 -compress " +
-                                compression + " " + Quoted(target) + " 2>/dev/null";
-    return std::system(command.c_str()) == 0 && fs::exists(target);
+                                compression + " " + Quoted(target);
+    return MakeWithShell(command, target);
 }
 
 // ---- The peer: libtiff's RGBA interface into one malloc'd raster ----------------------
@@ -54,16 +48,6 @@ std::uint32_t* LibtiffRead(const fs::path& path) {
 }
 
 // ---- Benchmarks -----------------------------------------------------------------------
-
-void BM_ImgReadTiff(benchmark::State& state, fs::path path) {
-    for (auto _ : state) {
-        std::uint32_t width = 0, height = 0;
-        MemHandle block = ImgReadTiff(path.c_str(), &width, &height);
-        if (!block) state.SkipWithError("ImgReadTiff failed");
-        benchmark::DoNotOptimize(block);
-        MemFree(block);
-    }
-}
 
 void BM_TiffReadRgbaImage(benchmark::State& state, fs::path path) {
     for (auto _ : state) {
@@ -94,71 +78,29 @@ bool SameOutput(const fs::path& path) {
     return same;
 }
 
-// Prints as usual and keeps the fastest repetition of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double& best = fastest_[run.run_name.function_name];
-            const double time = run.GetAdjustedCPUTime();
-            if (best == 0 || time < best) best = time;
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& peer) const {
-        auto a = fastest_.find(ours), b = fastest_.find(peer);
-        if (a == fastest_.end() || b == fastest_.end() || b->second == 0) return;
-        std::printf("ratio %s / %s = %.3f\n", ours.c_str(), peer.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> fastest_;
-};
-
-// Repetitions of ours and of the peer run in random order, so that a busy spell of the
-// shared machine does not fall on one side only; arguments given on the command line win.
-std::vector<char*> WithInterleaving(int argc, char** argv) {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> arguments{argv[0], interleave};
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments = WithInterleaving(argc, argv);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    const fs::path source = fs::path(BRIMSETT_CORPUS_DIR) / kSourcePicture;
-    if (!fs::exists(source)) {
-        std::printf("tiff_bench: corpus picture %s is absent; nothing to measure\n", source.c_str());
-        return 0;
-    }
-    char folderTemplate[] = "/tmp/tiff_bench.XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    const fs::path folder = folderTemplate;
+    InitializeInterleaved(argc, argv);
+    if (!HaveCameraPicture("tiff_bench")) return 0;
+    const ScratchFolder folder("tiff_bench");
+    if (!folder.Made()) return 1;
     const std::vector<std::string> compressions{"None", "LZW", "Zip"};
+    const Timing timing{Clock::kCpu, benchmark::kMillisecond, 10};
+    std::vector<std::pair<std::string, std::string>> comparisons;
     for (const std::string& compression : compressions) {
-        const fs::path tiff = folder / (compression + ".tif");
-        if (!MakeTiff(source, tiff, compression) || !SameOutput(tiff)) {
+        const fs::path tiff = folder.Path() / (compression + ".tif");
+        if (!MakeTiff(CameraPicture(), tiff, compression) || !SameOutput(tiff)) {
             std::printf("tiff_bench: cannot make %s, or the readers disagree on it\n", tiff.c_str());
-            fs::remove_all(folder);
             return 1;
         }
         std::printf("tiff_bench: %s %s, %ju bytes\n", compression.c_str(), tiff.c_str(),
                     static_cast<std::uintmax_t>(fs::file_size(tiff)));
-        benchmark::RegisterBenchmark(("ImgReadTiff/" + compression).c_str(), BM_ImgReadTiff, tiff)
-            ->Unit(benchmark::kMillisecond)->Repetitions(10);
-        benchmark::RegisterBenchmark(("TIFFReadRGBAImage/" + compression).c_str(), BM_TiffReadRgbaImage, tiff)
-            ->Unit(benchmark::kMillisecond)->Repetitions(10);
+        RegisterTimed("ImgReadTiff/" + compression, timing, BM_ImgRead, &ImgReadTiff, "ImgReadTiff failed", tiff);
+        RegisterTimed("TIFFReadRGBAImage/" + compression, timing, BM_TiffReadRgbaImage, tiff);
+        comparisons.emplace_back("ImgReadTiff/" + compression, "TIFFReadRGBAImage/" + compression);
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const std::string& compression : compressions)
-        reporter.PrintRatio("ImgReadTiff/" + compression, "TIFFReadRGBAImage/" + compression);
+    RunAndPrintRatios(timing.clock, comparisons);
     benchmark::Shutdown();
-    fs::remove_all(folder);
     return 0;
 }

@@ -9,47 +9,31 @@
 //   preview_bench --peak-memory=baseline --picture=/tmp/camera24.jpg   (the browser only)
 //   preview_bench --peak-memory=show --picture=/tmp/camera24.jpg       (and the picture shown once)
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "app/prev_file_dlg.h"
 #include "app/preview_app.h"
+#include "bench/support/imglib_read.h"
+#include "bench/support/ratio_reporter.h"
+#include "bench/support/scratch_pictures.h"
+#include "bench/support/timing.h"
 #include "imglib/imglib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const kSourcePicture = "exif-samples/jpg/tests/42_IndexError.jpg";
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using namespace benchsupport;
 
 // 6000 x 4000, quality 90; ImageMagick keeps the source's Exif block.
 bool MakeCameraJpeg(const fs::path& source, const fs::path& target) {
-    const std::string command = "convert " + Quoted(source) + " -resize 6000x4000! -quality 90 " + Quoted(target) +
-                                " 2>/dev/null";
-    return std::system(command.c_str()) == 0 && fs::exists(target);
-}
-
-void BM_ImgReadJpeg(benchmark::State& state, fs::path path) {
-    for (auto _ : state) {
-        std::uint32_t width = 0, height = 0;
-        MemHandle block = ImgReadJpeg(path.c_str(), &width, &height);
-        if (!block) state.SkipWithError("ImgReadJpeg failed");
-        benchmark::DoNotOptimize(block);
-        MemFree(block);
-    }
+    const std::string command = "convert " + Quoted(source) + " -resize 6000x4000! -quality 90 " + Quoted(target);
+    return MakeWithShell(command, target);
 }
 
 void BM_ShowFile(benchmark::State& state, CPreviewStatic* preview, fs::path path) {
@@ -58,27 +42,6 @@ void BM_ShowFile(benchmark::State& state, CPreviewStatic* preview, fs::path path
         preview->repaint();
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            double& best = fastest_[run.run_name.function_name];
-            const double time = run.GetAdjustedCPUTime();
-            if (best == 0 || time < best) best = time;
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& peer) const {
-        auto a = fastest_.find(ours), b = fastest_.find(peer);
-        if (a == fastest_.end() || b == fastest_.end() || b->second == 0) return;
-        std::printf("ratio %s / %s = %.3f\n", ours.c_str(), peer.c_str(), a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> fastest_;
-};
 
 }  // namespace
 
@@ -95,23 +58,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     QApplication application(argc, argv);
 
-    const fs::path source = fs::path(BRIMSETT_CORPUS_DIR) / kSourcePicture;
-    if (!fs::exists(source)) {
-        std::printf("preview_bench: corpus picture %s is absent; nothing to measure\n", source.c_str());
-        return 0;
-    }
-    if (makePicture) return MakeCameraJpeg(source, makePicture) ? 0 : 1;
-    char folderTemplate[] = "/tmp/preview_bench.XXXXXX";
-    if (!mkdtemp(folderTemplate)) return 1;
-    const fs::path folder = folderTemplate;
-    const fs::path jpeg = picture ? fs::absolute(picture) : folder / "camera24.jpg";
-    if (!picture && !MakeCameraJpeg(source, jpeg)) {
+    if (!HaveCameraPicture("preview_bench")) return 0;
+    if (makePicture) return MakeCameraJpeg(CameraPicture(), makePicture) ? 0 : 1;
+    const ScratchFolder folder("preview_bench");
+    if (!folder.Made()) return 1;
+    const fs::path jpeg = picture ? fs::absolute(picture) : folder.Path() / "camera24.jpg";
+    if (!picture && !MakeCameraJpeg(CameraPicture(), jpeg)) {
         std::printf("preview_bench: cannot make %s\n", jpeg.c_str());
-        fs::remove_all(folder);
         return 1;
     }
 
-    fs::current_path(folder);
+    fs::current_path(folder.Path());
     CPrevFileDlg dialog(true, "", "", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kBrowserFilterText, nullptr, kBrowserTitle);
     dialog.Create()->show();
     CPreviewStatic& preview = dialog.PreviewControl();
@@ -121,15 +78,11 @@ int main(int argc, char** argv) {
         std::printf("preview_bench: %s, shown %d x %d\n", peakMode, preview.PictureWidth(), preview.PictureHeight());
     } else {
         std::printf("preview_bench: %s, %ju bytes\n", jpeg.c_str(), static_cast<std::uintmax_t>(fs::file_size(jpeg)));
-        benchmark::RegisterBenchmark("ImgReadJpeg/24MP", BM_ImgReadJpeg, jpeg)
-            ->Unit(benchmark::kMillisecond)->Repetitions(5);
-        benchmark::RegisterBenchmark("ShowFile/24MP", BM_ShowFile, &preview, jpeg)
-            ->Unit(benchmark::kMillisecond)->Repetitions(5);
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatio("ShowFile/24MP", "ImgReadJpeg/24MP");
+        const Timing timing{Clock::kCpu, benchmark::kMillisecond, 5};
+        RegisterTimed("ImgReadJpeg/24MP", timing, BM_ImgRead, &ImgReadJpeg, "ImgReadJpeg failed", jpeg);
+        RegisterTimed("ShowFile/24MP", timing, BM_ShowFile, &preview, jpeg);
+        RunAndPrintRatios(timing.clock, {{"ShowFile/24MP", "ImgReadJpeg/24MP"}});
     }
     benchmark::Shutdown();
-    fs::remove_all(folder);
     return status;
 }
