@@ -2,8 +2,6 @@
 // file (segment scan, Exif segment) and once as a TIFF file (header, whole-file walk). Besides
 // the sanitizers it checks what every listing promises: keys in order and lines inside the
 // line buffer.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,28 +12,11 @@
 #include "exif/exif_files.h"
 #include "exif/info_list.h"
 #include "exif/value_interpreter.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-// One scratch file per process, rewritten for every input.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/exif_fuzzer." + std::to_string(getpid());
-    }();
-    return path;
-}
-
-void RemoveScratch() { std::remove(ScratchPath().c_str()); }
-
-bool WriteInput(const std::uint8_t* data, std::size_t size) {
-    static const bool cleanupRegistered = std::atexit(RemoveScratch) == 0;
-    (void)cleanupRegistered;
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    if (!file) return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
+const fuzzsupport::ScratchFile kScratch("exif_fuzzer", "");
 
 void CheckListing(const VectorInfoList& list, bool result) {
     const auto& lines = list.lines();
@@ -51,10 +32,10 @@ void CheckListing(const VectorInfoList& list, bool result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (!WriteInput(data, size)) return 0;
+    if (!kScratch.Write(data, size)) return 0;
     VectorInfoList list;
-    CheckListing(list, ReadExifFromJpeg(ScratchPath(), list));
+    CheckListing(list, ReadExifFromJpeg(kScratch.Path(), list));
     list.Clear();
-    CheckListing(list, ReadExifFromTiff(ScratchPath(), list));
+    CheckListing(list, ReadExifFromTiff(kScratch.Path(), list));
     return 0;
 }

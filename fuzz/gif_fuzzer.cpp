@@ -1,32 +1,17 @@
 // Feeds arbitrary bytes to the GIF reader through a file, as the browser does, and releases
 // whatever the read hands back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "imglib/imglib.h"
 
 namespace {
 
-// One scratch file per process, rewritten for every input.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/gif_fuzzer." + std::to_string(getpid()) + ".gif";
-    }();
-    return path;
-}
-
-bool WriteInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    if (!file) return false;
-    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
+const fuzzsupport::ScratchFile kScratch("gif_fuzzer", ".gif");
 
 // Frames are allowed up to a 4 GB RGB buffer, far past what the fuzzer's memory limit holds,
 // and a few bytes can announce one. Such inputs are skipped; the size checks themselves are
@@ -58,10 +43,10 @@ std::uint64_t FirstFramePixels(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (FirstFramePixels(data, size) > kMaxFramePixels || !WriteInput(data, size)) return 0;
+    if (FirstFramePixels(data, size) > kMaxFramePixels || !kScratch.Write(data, size)) return 0;
     std::size_t blocksBefore = MemLiveBlocks();
     std::int32_t width = 0, height = 0, transparent = 0;
-    MemHandle block = ImgReadGif(ScratchPath().c_str(), &width, &height, &transparent);
+    MemHandle block = ImgReadGif(kScratch.c_str(), &width, &height, &transparent);
     if (block) {
         // Touch the last pixel so that a short buffer shows up under the address sanitizer.
         auto* bytes = static_cast<volatile std::uint8_t*>(MemLock(block));
@@ -71,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MemUnlock(block);
         MemFree(block);
     }
-    std::remove(ScratchPath().c_str());  // nothing stays behind when the run ends
+    kScratch.Remove();  // nothing stays behind when the run ends
     // Every block the read allocated for itself must be gone again.
     if (MemLiveBlocks() != blocksBefore) std::abort();
     return 0;

@@ -1,7 +1,5 @@
 // Feeds arbitrary bytes to the JPEG reader through a file, as the browser does, then reads
 // back every comment and releases whatever the read handed over.
-#include <unistd.h>
-
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +10,7 @@
 
 #include <jpeglib.h>
 
+#include "fuzz/fuzz_support.h"
 #include "imglib/imglib.h"
 #include "platform/diagnostics.h"
 
@@ -20,24 +19,7 @@ namespace {
 // Pictures above this are skipped: decoding them only measures time, not safety.
 constexpr std::uint64_t kMaxPixels = 1u << 22;
 
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/jpeg_fuzzer." + std::to_string(getpid()) + ".jpg";
-    }();
-    return path;
-}
-
-void RemoveScratch() { std::remove(ScratchPath().c_str()); }
-
-bool WriteInput(const std::uint8_t* data, std::size_t size) {
-    static const bool cleanupRegistered = std::atexit(RemoveScratch) == 0;
-    (void)cleanupRegistered;
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    if (!file) return false;
-    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
+const fuzzsupport::ScratchFile kScratch("jpeg_fuzzer", ".jpg");
 
 struct QuietErrors {
     jpeg_error_mgr standard;
@@ -74,17 +56,10 @@ bool SmallEnough(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool silenced = (SetDiagnosticCapture([](std::string_view) {}), true);
     (void)silenced;
-    if (size == 0 || !SmallEnough(data, size) || !WriteInput(data, size)) return 0;
+    if (size == 0 || !SmallEnough(data, size) || !kScratch.Write(data, size)) return 0;
     std::uint32_t width = 0, height = 0;
-    MemHandle block = ImgReadJpeg(ScratchPath().c_str(), &width, &height);
-    if (block) {
-        // Touch the last pixel so that a short buffer shows up under the address sanitizer.
-        auto* bytes = static_cast<volatile std::uint8_t*>(MemLock(block));
-        std::size_t pixelBytes = std::size_t{width} * height * 3;
-        if (pixelBytes) (void)bytes[pixelBytes - 1];
-        MemUnlock(block);
-        MemFree(block);
-    }
+    MemHandle block = ImgReadJpeg(kScratch.c_str(), &width, &height);
+    fuzzsupport::TouchLastPixelAndFree(block, width, height);
     const std::int32_t comments = ImgGetJpegCommentCount();
     for (std::int32_t i = 0; i < comments; ++i) MemFree(ImgGetJpegComment(static_cast<std::uint32_t>(i)));
     return 0;

@@ -1,47 +1,25 @@
 // Feeds arbitrary bytes to the PCX reader through a file, as the browser does, and releases
 // whatever the read hands back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "imglib/imglib.h"
 
 namespace {
 
-// One scratch file per process, rewritten for every input.
-const std::string& ScratchPath() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/pcx_fuzzer." + std::to_string(getpid()) + ".pcx";
-    }();
-    return path;
-}
-
-bool WriteInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    if (!file) return false;
-    bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
+const fuzzsupport::ScratchFile kScratch("pcx_fuzzer", ".pcx");
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (!WriteInput(data, size)) return 0;
+    if (!kScratch.Write(data, size)) return 0;
     std::uint32_t width = 0, height = 0;
-    MemHandle block = ImgReadPcx(ScratchPath().c_str(), &width, &height);
-    if (block) {
-        // Touch the last pixel so that a short buffer shows up under the address sanitizer.
-        auto* bytes = static_cast<volatile std::uint8_t*>(MemLock(block));
-        std::size_t pixelBytes = std::size_t{width} * height * 3;
-        if (pixelBytes) (void)bytes[pixelBytes - 1];
-        MemUnlock(block);
-        MemFree(block);
-    }
-    std::remove(ScratchPath().c_str());  // nothing stays behind when the run ends
+    MemHandle block = ImgReadPcx(kScratch.c_str(), &width, &height);
+    fuzzsupport::TouchLastPixelAndFree(block, width, height);
+    kScratch.Remove();  // nothing stays behind when the run ends
     return 0;
 }
