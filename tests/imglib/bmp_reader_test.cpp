@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "imglib/imglib.h"
-#include "support/scratch_file.h"
 #include "tests/imglib/bmp_reference_png.h"
+#include "tests/imglib/scratch_read_test.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using bmppcx::ReadWith;
 using bmppcx::RgbPicture;
 
 struct BmpSpec {
@@ -61,18 +60,10 @@ Bytes MakeBmp(const BmpSpec& spec) {
     return b;
 }
 
-class BmpReader : public ::testing::Test {
+class BmpReader : public bmppcx::ScratchReadTest {
 protected:
-    RgbPicture Read(const Bytes& bytes) {
-        std::size_t liveBefore = MemLiveBlocks();
-        RgbPicture picture = ReadWith(&ImgReadBmp, scratch_.Write("picture.bmp", bytes));
-        EXPECT_EQ(MemLiveBlocks(), liveBefore) << "a block stayed allocated";
-        EXPECT_TRUE(picture.handedOverUnlocked);
-        return picture;
-    }
+    RgbPicture Read(const Bytes& bytes) { return ReadBytes(&ImgReadBmp, "picture.bmp", bytes); }
     RgbPicture Read(const BmpSpec& spec) { return Read(MakeBmp(spec)); }
-
-    testsupport::ScratchDir scratch_;
 };
 
 // The colour indices of a palette picture made with MakeBmp's table, -1 where a pixel is black.

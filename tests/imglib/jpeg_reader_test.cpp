@@ -11,40 +11,24 @@
 
 #include <jpeglib.h>
 
+#include "captured_diagnostics.h"
 #include "imglib/imglib.h"
 #include "pnm_file.h"
 #include "platform/diagnostics.h"
 #include "support/corpus.h"
+#include "reader_result.h"
 #include "support/scratch_file.h"
 
 namespace fs = std::filesystem;
+using testsupport::CapturedDiagnostics;
 using testsupport::RgbPicture;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-struct JpegResult {
-    bool returned = false;
-    std::int32_t error = -1;
-    RgbPicture picture;
-};
+using JpegResult = testsupport::ReaderResult;
 
-JpegResult ReadJpeg(const fs::path& path) {
-    JpegResult result;
-    MemHandle block = ImgReadJpeg(path.c_str(), &result.picture.width, &result.picture.height);
-    result.error = ImgGetLastError();
-    result.returned = block != nullptr;
-    if (block) {
-        EXPECT_EQ(MemLockCount(block), 0u) << "buffers are handed over unlocked";
-        const std::size_t size = std::size_t{result.picture.width} * result.picture.height * 3;
-        EXPECT_EQ(MemSize(block), size);
-        auto* bytes = static_cast<const std::uint8_t*>(MemLock(block));
-        result.picture.rgb.assign(bytes, bytes + size);
-        MemUnlock(block);
-        MemFree(block);
-    }
-    return result;
-}
+JpegResult ReadJpeg(const fs::path& path) { return testsupport::ReadThrough(&ImgReadJpeg, path, 3); }
 
 std::vector<std::string> Comments() {
     std::vector<std::string> comments;
@@ -124,16 +108,6 @@ std::size_t OffsetOfMarker(const Bytes& jpeg, unsigned char marker) {
     ADD_FAILURE() << "marker " << int{marker} << " not found";
     return 0;
 }
-
-// Collects the diagnostic sink's lines for the length of a test.
-class CapturedDiagnostics {
-public:
-    CapturedDiagnostics() {
-        SetDiagnosticCapture([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~CapturedDiagnostics() { SetDiagnosticCapture({}); }
-    std::vector<std::string> lines;
-};
 
 void ExpectNear(const RgbPicture& picture, std::vector<int> expected, int tolerance) {
     for (std::size_t i = 0; i < picture.rgb.size(); ++i)

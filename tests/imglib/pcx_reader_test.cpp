@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "imglib/imglib.h"
-#include "support/scratch_file.h"
 #include "tests/imglib/bmp_reference_png.h"
+#include "tests/imglib/scratch_read_test.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using bmppcx::ReadWith;
 using bmppcx::RgbPicture;
 
 struct PcxSpec {
@@ -61,18 +60,10 @@ Bytes Grey(std::initializer_list<int> levels) {
     return rgb;
 }
 
-class PcxReader : public ::testing::Test {
+class PcxReader : public bmppcx::ScratchReadTest {
 protected:
-    RgbPicture Read(const Bytes& bytes) {
-        std::size_t liveBefore = MemLiveBlocks();
-        RgbPicture picture = ReadWith(&ImgReadPcx, scratch_.Write("picture.pcx", bytes));
-        EXPECT_EQ(MemLiveBlocks(), liveBefore) << "a block stayed allocated";
-        EXPECT_TRUE(picture.handedOverUnlocked);
-        return picture;
-    }
+    RgbPicture Read(const Bytes& bytes) { return ReadBytes(&ImgReadPcx, "picture.pcx", bytes); }
     RgbPicture Read(const PcxSpec& spec) { return Read(MakePcx(spec)); }
-
-    testsupport::ScratchDir scratch_;
 };
 
 }  // namespace

@@ -10,41 +10,25 @@
 
 #include <tiffio.h>
 
+#include "captured_diagnostics.h"
 #include "imglib/imglib.h"
 #include "platform/diagnostics.h"
 #include "pnm_file.h"
 #include "support/corpus.h"
+#include "reader_result.h"
 #include "support/scratch_file.h"
 
 namespace fs = std::filesystem;
+using testsupport::CapturedDiagnostics;
 using testsupport::RgbPicture;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
 
-struct TiffResult {
-    bool returned = false;
-    std::int32_t error = -1;
-    RgbPicture picture;
-};
+using TiffResult = testsupport::ReaderResult;
 
 TiffResult ReadTiff(const fs::path& path) {
-    TiffResult result;
-    std::uint32_t width = 7, height = 7;
-    MemHandle block = ImgReadTiff(path.c_str(), &width, &height);
-    result.error = ImgGetLastError();
-    result.returned = block != nullptr;
-    if (block) {
-        result.picture.width = width;
-        result.picture.height = height;
-        EXPECT_EQ(MemLockCount(block), 0u) << "buffers are handed over unlocked";
-        EXPECT_EQ(MemSize(block), std::size_t{width} * height * 4) << "sized for libtiff's raster";
-        auto* bytes = static_cast<const std::uint8_t*>(MemLock(block));
-        result.picture.rgb.assign(bytes, bytes + std::size_t{width} * height * 3);
-        MemUnlock(block);
-        MemFree(block);
-    }
-    return result;
+    return testsupport::ReadThrough(&ImgReadTiff, path, 4, "sized for libtiff's raster");
 }
 
 // libtiff's RGBA interface used directly, bottom-up raster turned over and alpha dropped.
@@ -71,16 +55,6 @@ std::optional<RgbPicture> LibtiffReference(const fs::path& path) {
     TIFFClose(tiff);
     return result;
 }
-
-// Collects the diagnostic sink's lines for the length of a test.
-class CapturedDiagnostics {
-public:
-    CapturedDiagnostics() {
-        SetDiagnosticCapture([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~CapturedDiagnostics() { SetDiagnosticCapture({}); }
-    std::vector<std::string> lines;
-};
 
 // A contiguous 8-bit TIFF written by libtiff; `sample(x, y, c)` gives every sample.
 struct TiffFixture {
