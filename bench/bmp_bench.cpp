@@ -61,11 +61,9 @@ int main(int argc, char** argv) {
     if (!HaveCameraPicture("bmp_bench")) return 0;
     const ScratchFolder folder("bmp_bench");
     if (!folder.Made()) return 1;
-    const std::vector<std::pair<std::string, std::string>> variants{
-        {"8bit", "+dither -colors 256 -type Palette"}, {"24bit", "-type TrueColor"}};
     const Timing timing{Clock::kWall, benchmark::kMillisecond, 5};
     std::vector<std::pair<std::string, std::string>> comparisons;
-    for (const auto& [name, options] : variants) {
+    for (const auto& [name, options] : PaletteAndTrueColour()) {
         fs::path bmp = folder.Path() / (name + ".bmp");
         std::uint32_t width = 0, height = 0;
         if (!MakeBmp(CameraPicture(), bmp, options) || !SameOutput(bmp, &width, &height)) {

@@ -19,6 +19,12 @@ bool HaveCameraPicture(const char* benchmark) {
     return false;
 }
 
+const std::vector<std::pair<std::string, std::string>>& PaletteAndTrueColour() {
+    static const std::vector<std::pair<std::string, std::string>> variants{
+        {"8bit", "+dither -colors 256 -type Palette"}, {"24bit", "-type TrueColor"}};
+    return variants;
+}
+
 std::string Quoted(const fs::path& path) {
     std::string quoted = "'";
     for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

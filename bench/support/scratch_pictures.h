@@ -4,6 +4,8 @@
 // away with the run.
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace benchsupport {
 
@@ -12,6 +14,10 @@ std::filesystem::path CameraPicture();
 
 // True when the camera picture is there; otherwise says so under the benchmark's name.
 bool HaveCameraPicture(const char* benchmark);
+
+// The two depths the palette formats are measured at, as a name and ImageMagick's options:
+// 256 colours, undithered, and 24-bit true colour.
+const std::vector<std::pair<std::string, std::string>>& PaletteAndTrueColour();
 
 // `path` in single quotes for the shell.
 std::string Quoted(const std::filesystem::path& path);
