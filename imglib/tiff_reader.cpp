@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kStopOnError = 0;  // deliver what can be read of a damaged image
 
+// A few kilobytes of damaged header can make libtiff ask for tens of gigabytes of strip
+// buffer; no picture the reader accepts needs one buffer of libtiff's beyond this.
+constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t{1} << 30;
+
 void ForwardTiffMessage(const char* module, const char* format, va_list args) {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
@@ -31,6 +35,15 @@ void RouteTiffMessages() {
         return true;
     }();
     (void)routed;
+}
+
+TIFF* OpenWithAllocationCap(const char* fileName) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
+    TIFF* tiff = TIFFOpenExt(fileName, "r", options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
 }
 
 MemHandle ReadFirstImage(ImgContext& context, TIFF* tiff, std::uint32_t* width,
@@ -69,7 +82,7 @@ MemHandle ImgReadTiff(const char* fileName, std::uint32_t* width, std::uint32_t*
         *width = 0;
         *height = 0;
         RouteTiffMessages();
-        TIFF* tiff = TIFFOpen(fileName, "r");
+        TIFF* tiff = OpenWithAllocationCap(fileName);
         if (!tiff) return context.Fail(kImgCannotOpen);
         MemHandle block = ReadFirstImage(context, tiff, width, height);
         TIFFClose(tiff);
