@@ -9,7 +9,7 @@
 #include "imglib/imglib.h"
 #include "imglib/rgb_buffer.h"
 #include "imglib/thread_state.h"
-#include "imglib/tiff_raster.h"
+#include "imglib/tiff_packed_read.h"
 #include "platform/diagnostics.h"
 
 namespace {
@@ -60,15 +60,8 @@ MemHandle ReadFirstImage(ImgContext& context, TIFF* tiff, std::uint32_t* width,
     if (!block.get()) return nullptr;
     MemLockGuard lock(block.get());
     if (!lock.bytes()) return context.Fail(kImgNoMemory);
-    // Asking libtiff for the top row first gives exactly its bottom-up raster turned over
-    // (its orientation rule differs between the two requests by a vertical flip only), and
-    // spares a pass over the whole picture.
-    auto* raster = reinterpret_cast<std::uint32_t*>(lock.bytes());
-    if (!TIFFReadRGBAImageOriented(tiff, imageWidth, imageHeight, raster, ORIENTATION_TOPLEFT,
-                                   kStopOnError))
+    if (!ReadPackedRgb(tiff, lock.bytes(), imageWidth, imageHeight, kStopOnError))
         return context.Fail(kImgBadTiff);
-
-    PackRasterInPlace(lock.bytes(), std::size_t{imageWidth} * imageHeight);
     *width = imageWidth;
     *height = imageHeight;
     return block.release();
