@@ -13,6 +13,7 @@
 #include "captured_diagnostics.h"
 #include "imglib/imglib.h"
 #include "platform/diagnostics.h"
+#include "libtiff_reference.h"
 #include "pnm_file.h"
 #include "support/corpus.h"
 #include "reader_result.h"
@@ -20,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using testsupport::CapturedDiagnostics;
+using testsupport::LibtiffReference;
 using testsupport::RgbPicture;
 using Bytes = std::vector<unsigned char>;
 
@@ -29,31 +31,6 @@ using TiffResult = testsupport::ReaderResult;
 
 TiffResult ReadTiff(const fs::path& path) {
     return testsupport::ReadThrough(&ImgReadTiff, path, 4, "sized for libtiff's raster");
-}
-
-// libtiff's RGBA interface used directly, bottom-up raster turned over and alpha dropped.
-std::optional<RgbPicture> LibtiffReference(const fs::path& path) {
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (!tiff) return std::nullopt;
-    char message[1024];
-    RgbPicture picture;
-    std::optional<RgbPicture> result;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &picture.width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &picture.height);
-    std::vector<std::uint32_t> raster(std::size_t{picture.width} * picture.height);
-    if (TIFFRGBAImageOK(tiff, message) &&
-        TIFFReadRGBAImage(tiff, picture.width, picture.height, raster.data(), 0)) {
-        for (std::uint32_t y = 0; y < picture.height; ++y)
-            for (std::uint32_t x = 0; x < picture.width; ++x) {
-                const std::uint32_t pixel = raster[std::size_t{picture.height - 1 - y} * picture.width + x];
-                picture.rgb.push_back(static_cast<std::uint8_t>(TIFFGetR(pixel)));
-                picture.rgb.push_back(static_cast<std::uint8_t>(TIFFGetG(pixel)));
-                picture.rgb.push_back(static_cast<std::uint8_t>(TIFFGetB(pixel)));
-            }
-        result = picture;
-    }
-    TIFFClose(tiff);
-    return result;
 }
 
 // A contiguous 8-bit TIFF written by libtiff; `sample(x, y, c)` gives every sample.
